@@ -1,0 +1,131 @@
+#pragma once
+
+#include "FxBase.h"
+
+#include <array>
+
+/** The whole harmonizer effect as one block-processing module: dry path with
+    delay and panning, four pitch-shifted voices and a detune voice, the swell
+    envelope, a resonant low-pass and the output level, driven by 29
+    normalised parameter slots.
+
+    Threads: setParameter() / parameterChanged() may run on any thread and only
+    write relaxed atomics; everything else runs on the audio thread or while
+    the audio thread is stopped (setSampleRate, setBlockSize, prepare). */
+class Polyvoxeter : public ModuleModel
+{
+public:
+    static constexpr int numSlots = 29;
+    static constexpr int numVoices = 4;
+
+    enum Slot
+    {
+        onBypassSlot,
+        dryAlignOnSlot,
+        dryLevelSlot,
+        dryPanningSlot,
+        pitch1LevelSlot,
+        pitch1PanningSlot,
+        pitch1SemiToneSlot,
+        // voices 2..4 follow in (level, panning, semitone) triples
+        detuneDryInSlot = 16,
+        detuneP1P2InSlot,
+        detuneP3P4InSlot,
+        detuneCentSlot,
+        detuneLevelSlot,
+        envelopeLinkOnSlot,
+        envelopeDryInSlot,
+        envelopeSensitivitySlot,
+        envelopeAttackSlot,
+        lowpassDryInSlot,
+        lowpassFreqSlot,
+        lowpassQSlot,
+        levelSlot
+    };
+
+    static constexpr int voiceLevelSlot (int voice) { return pitch1LevelSlot + 3 * voice; }
+    static constexpr int voicePanningSlot (int voice) { return pitch1PanningSlot + 3 * voice; }
+    static constexpr int voiceSemiToneSlot (int voice) { return pitch1SemiToneSlot + 3 * voice; }
+
+    Polyvoxeter();
+
+    // Parameter side (any thread).
+    void setParameter (int slot, float value) override;
+    void parameterChanged (int slot) override;
+    float getDefaultValue (int slot) const override;
+    const char* getParameterName (int slot) const override;
+
+    // Set-up (audio thread stopped).
+    void setSampleRate (float newSampleRate) override;
+    void setBlockSize (int numSamples, bool reallocate) override;
+    void allocateBlockBuffers (int numSamples, bool reallocate) override;
+    void reset() override;
+    void initialise() override;
+    void update() override;
+    void prepare() override;
+
+    // Audio thread.
+    void processBlockStereo (float* left, float* right, int numSamples) override;
+    void processBlockMono (float* samples, int numSamples) override;
+    void processBlockRouted (float* left, float* right, int numSamples) override;
+
+    /** True when a stereo block carries a mono input copied to both channels. */
+    void setMonoInput (bool isMonoInput) { monoInput = isMonoInput; }
+
+    /** Delay of the dry path in host samples: what the plug-in reports as latency. */
+    int dryDelaySamples() const;
+
+    int getRateFactor() const { return rateFactor; }
+
+    // Mapped settings, readable for tests and meters.
+    bool isModuleOn() const { return moduleOn; }
+    float getDryGain() const { return dryGain; }
+    float getVoiceLevel (int voice) const { return voiceLevel[(size_t) voice]; }
+    float getVoicePan (int voice) const { return voicePan[(size_t) voice]; }
+    float getVoiceRatio (int voice) const { return voiceRatio[(size_t) voice]; }
+    int getDetuneCents() const { return detuneCents; }
+    float getLowpassFrequency() const { return lowpassFrequency; }
+    float getLowpassQ() const { return lowpassQ; }
+    float getOutputGain() const { return outputGain; }
+
+    /** Level map shared by the dry, voice and output levels: 0 at 0, 1.0 at
+        log(16.5)/log(32), 2.0 (+6 dB) at 1. */
+    static float gainFromNormalised (float x);
+    /** Transposition ratio of a semitone slot: x = i/48 means i - 24 semitones. */
+    static float ratioFromNormalised (float x);
+    static int centsFromNormalised (float x);
+    static float lowpassFrequencyFromNormalised (float x);
+    static float lowpassQFromNormalised (float x);
+
+private:
+    int rateFactor = 1;
+    int rateMask = 0;
+
+    Relaxed<bool> moduleOn { false };
+    Relaxed<bool> monoInput { false };
+    bool previousMonoInput = true;
+
+    Relaxed<bool> dryAlign { false };
+    Relaxed<float> dryGain { 1.0f };
+    Relaxed<float> dryPan { 0.5f };
+
+    std::array<Relaxed<float>, numVoices> voiceLevel {};
+    std::array<Relaxed<float>, numVoices> voicePan {};
+    std::array<Relaxed<float>, numVoices> voiceRatio {};
+
+    Relaxed<bool> detuneDryIn { false };
+    Relaxed<bool> detuneVoices12In { false };
+    Relaxed<bool> detuneVoices34In { false };
+    Relaxed<int> detuneCents { 0 };
+    Relaxed<float> detuneLevel { 0.0f };
+
+    Relaxed<bool> envelopeLink { false };
+    Relaxed<bool> envelopeDryIn { false };
+    Relaxed<float> envelopeSensitivity { 0.0f };
+    Relaxed<float> envelopeAttack { 0.0f };
+
+    Relaxed<bool> lowpassDryIn { false };
+    Relaxed<float> lowpassFrequency { 20000.0f };
+    Relaxed<float> lowpassQ { 0.707f };
+    Relaxed<float> outputGain { 1.0f };
+};
