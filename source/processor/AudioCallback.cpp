@@ -1,0 +1,160 @@
+#include "PluginProcessor.h"
+
+using namespace Tavrik::Vexilor;
+
+namespace
+{
+// Below this share the crossfade counts as finished.
+constexpr float silenceThreshold = 1.0e-15f;
+
+// The blocks dry buffers hold at least this many samples, so that a host that
+// prepares with a tiny block size does not make us process in tiny chunks.
+constexpr int minimumChunkSize = 256;
+
+int bypassRampLengthFor (double sampleRate)
+{
+    if (sampleRate < 34050.0)
+        return 1024;
+    if (sampleRate < 68000.0)
+        return 2048;
+    if (sampleRate < 136000.0)
+        return 4096;
+    return 8192;
+}
+} // namespace
+
+void VexilorPolyvoxeterAudioProcessor::allocateDryBuffers (int numSamples)
+{
+    dryCapacity = numSamples;
+    dryBufferLeft = std::make_unique<float[]> ((size_t) numSamples);
+    dryBufferRight = std::make_unique<float[]> ((size_t) numSamples);
+}
+
+void VexilorPolyvoxeterAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        sampleRate = 44100.0;
+
+    preparedBlockSize = juce::jmax (samplesPerBlock, minimumChunkSize);
+    const bool reallocate = dryCapacity < preparedBlockSize;
+    if (reallocate)
+        allocateDryBuffers (preparedBlockSize);
+    std::fill_n (dryBufferLeft.get(), dryCapacity, 0.0f);
+    std::fill_n (dryBufferRight.get(), dryCapacity, 0.0f);
+
+    bypassRampLength = bypassRampLengthFor (sampleRate);
+    bypassRampCounter = bypassRampLength;
+    bypassRampStep = 1.0f / (float) bypassRampLength;
+
+    module.setSampleRate ((float) sampleRate);
+    module.setBlockSize (preparedBlockSize, reallocate);
+
+    pushAllParametersToModule();
+    prepared = true;
+}
+
+// Audio thread.
+void VexilorPolyvoxeterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const bool on = isEffectOn();
+    setLatencySamples (on ? module.dryDelaySamples() : 0);
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int inCount = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const int outCount = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (int channel = inCount; channel < outCount; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (! prepared || numSamples <= 0 || inCount <= 0 || outCount <= 0)
+        return;
+
+    if (isSuspended())
+    {
+        for (int channel = 0; channel < outCount; ++channel)
+            buffer.clear (channel, 0, numSamples);
+        return;
+    }
+
+    float* left = buffer.getWritePointer (0);
+    float* right = nullptr;
+    bool monoToStereo = false;
+    if (inCount > 1 || outCount > 1)
+    {
+        right = buffer.getWritePointer (1);
+        if (inCount <= 1)
+        {
+            std::copy_n (left, numSamples, right);
+            monoToStereo = true;
+        }
+    }
+
+    bypassOn = on;
+
+    if (! on && bypassMix < silenceThreshold)
+    {
+        if (inCount == 1)
+            for (int channel = 1; channel < outCount; ++channel)
+                buffer.copyFrom (channel, 0, buffer, 0, 0, numSamples);
+        return;
+    }
+
+    // A block longer than any prepared one is processed in prepared-size
+    // chunks, so nothing is ever allocated here.
+    for (int offset = 0; offset < numSamples; offset += dryCapacity)
+    {
+        const int chunk = juce::jmin (dryCapacity, numSamples - offset);
+        processChunk (left + offset, right != nullptr ? right + offset : nullptr, monoToStereo, chunk);
+    }
+
+    if (! bypassOn && bypassMix < silenceThreshold)
+        module.clear();
+}
+
+// Audio thread.
+void VexilorPolyvoxeterAudioProcessor::processChunk (float* left, float* right, bool monoToStereo, int numSamples)
+{
+    float* dryLeft = dryBufferLeft.get();
+    float* dryRight = dryBufferRight.get();
+
+    std::copy_n (left, numSamples, dryLeft);
+    if (right != nullptr)
+    {
+        std::copy_n (right, numSamples, dryRight);
+        module.setMonoInput (monoToStereo);
+        module.processBlockStereo (left, right, numSamples);
+    }
+    else
+    {
+        module.setMonoInput (false);
+        module.processBlockMono (left, numSamples);
+    }
+
+    const float target = bypassOn ? 1.0f : 0.0f;
+    if (target != bypassTarget)
+    {
+        // Reverses a running fade from where it is, over the full ramp length.
+        bypassIncrement = (target - bypassMix) * bypassRampStep;
+        bypassRampCounter = 0;
+        bypassTarget = target;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (bypassRampCounter < bypassRampLength)
+        {
+            ++bypassRampCounter;
+            bypassMix += bypassIncrement;
+            if (bypassMix > 1.0f)
+                bypassMix = 1.0f;
+            else if (bypassMix < silenceThreshold)
+                bypassMix = 0.0f;
+        }
+
+        left[i] = (1.0f - bypassMix) * dryLeft[i] + bypassMix * left[i];
+        if (right != nullptr)
+            right[i] = (1.0f - bypassMix) * dryRight[i] + bypassMix * right[i];
+    }
+}

@@ -1,0 +1,68 @@
+#include "ParameterTable.h"
+
+namespace Tavrik::Vexilor
+{
+using Kind = ParameterSpec::Kind;
+
+const std::array<ParameterSpec, numParameters> parameterTable { {
+    { "VPxP_000000", "onBypass", Kind::boolean, 1.0f },
+    { "VPxP_000100", "dryAlignOn", Kind::boolean, 0.0f },
+    { "VPxP_000200", "dryLevel", Kind::number, 0.76923f },
+    { "VPxP_000300", "dryPanning", Kind::number, 0.5f },
+    { "VPxP_000400", "pitch1Level", Kind::number, 0.27692f },
+    { "VPxP_000500", "pitch1Panning", Kind::number, 0.5f },
+    { "VPxP_000600", "pitch1SemiTone", Kind::semitone, 0.0f },
+    { "VPxP_000700", "pitch2Level", Kind::number, 0.81629f },
+    { "VPxP_000800", "pitch2Panning", Kind::number, 0.5f },
+    { "VPxP_000900", "pitch2SemiTone", Kind::semitone, 12.0f },
+    { "VPxP_001000", "pitch3Level", Kind::number, 0.75113f },
+    { "VPxP_001100", "pitch3Panning", Kind::number, 0.5f },
+    { "VPxP_001200", "pitch3SemiTone", Kind::semitone, 36.0f },
+    { "VPxP_001300", "pitch4Level", Kind::number, 0.63167f },
+    { "VPxP_001400", "pitch4Panning", Kind::number, 0.5f },
+    { "VPxP_001500", "pitch4SemiTone", Kind::semitone, 48.0f },
+    { "VPxP_001600", "detuneDryIn", Kind::boolean, 1.0f },
+    { "VPxP_001700", "detuneP1P2In", Kind::boolean, 1.0f },
+    { "VPxP_001800", "detuneP3P4In", Kind::boolean, 1.0f },
+    { "VPxP_001900", "detuneCent", Kind::number, 0.583f },
+    { "VPxP_002000", "detuneLevel", Kind::number, 0.596f },
+    { "VPxP_002100", "envelopeLinkOn", Kind::boolean, 0.0f },
+    { "VPxP_002200", "envelopeDryIn", Kind::boolean, 1.0f },
+    { "VPxP_002300", "envelopeSensitivity", Kind::number, 0.384f },
+    { "VPxP_002400", "envelopeAttack", Kind::number, 0.4168f },
+    { "VPxP_002500", "lowpassDryIn", Kind::boolean, 1.0f },
+    { "VPxP_002600", "lowpassFreq", Kind::number, 0.596f },
+    { "VPxP_002700", "lowpassQ", Kind::number, 0.0f },
+    { "VPxP_002800", "level", Kind::number, 0.80888f },
+} };
+
+juce::StringArray semitoneChoiceTexts()
+{
+    juce::StringArray texts;
+    for (int semitones = -24; semitones <= 24; ++semitones)
+        texts.add (semitones > 0 ? "+" + juce::String (semitones) : juce::String (semitones));
+    return texts;
+}
+
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec)
+{
+    // Version hint 1: the IDs have never changed since the first release.
+    const juce::ParameterID id { spec.id, 1 };
+
+    switch (spec.kind)
+    {
+        case Kind::boolean:
+            return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue >= 0.5f);
+
+        case Kind::semitone:
+            return std::make_unique<juce::AudioParameterChoice> (id, spec.name, semitoneChoiceTexts(),
+                                                                 juce::roundToInt (spec.defaultValue));
+
+        case Kind::number:
+        default:
+            return std::make_unique<juce::AudioParameterFloat> (id, spec.name,
+                                                                juce::NormalisableRange<float> (0.0f, 1.0f, 0.00001f),
+                                                                spec.defaultValue);
+    }
+}
+} // namespace Tavrik::Vexilor

@@ -1,0 +1,219 @@
+#include "PluginProcessor.h"
+
+#include "PluginEditor.h"
+
+using namespace Tavrik::Vexilor;
+
+float ParameterInfo::normalisedDefault() const
+{
+    if (maxValue == 0)
+        return initialValue;
+    if (isChoice)
+        return initialValue / ((float) maxValue + 0.000001f);
+    return initialValue / (float) maxValue;
+}
+
+VexilorPolyvoxeterAudioProcessor::VexilorPolyvoxeterAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    for (int row = 0; row < numParameters; ++row)
+    {
+        auto parameter = createParameter (parameterTable[(size_t) row]);
+        auto* raw = parameter.get();
+        parameters[(size_t) row] = raw;
+        addParameter (parameter.release());
+
+        ParameterInfo info;
+        info.index = row;
+        info.parameterName = raw->getName (1024);
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (raw))
+        {
+            info.maxValue = choice->choices.size() - 1;
+            info.isChoice = true;
+            info.initialValue = (float) choice->getIndex();
+        }
+        else if (auto* toggle = dynamic_cast<juce::AudioParameterBool*> (raw))
+        {
+            info.maxValue = 0;
+            info.initialValue = toggle->get() ? 1.0f : 0.0f;
+        }
+        else
+        {
+            const auto& range = raw->getNormalisableRange();
+            info.maxValue = (int) range.end;
+            info.initialValue = range.convertFrom0to1 (raw->getValue());
+        }
+        parameterInfos.push_back (info);
+
+        raw->addListener (this);
+    }
+
+    initialisePrograms();
+}
+
+VexilorPolyvoxeterAudioProcessor::~VexilorPolyvoxeterAudioProcessor()
+{
+    for (auto* parameter : parameters)
+        parameter->removeListener (this);
+}
+
+const juce::String VexilorPolyvoxeterAudioProcessor::getName() const
+{
+    return "Vexilor Polyvoxeter";
+}
+
+juce::AudioProcessorEditor* VexilorPolyvoxeterAudioProcessor::createEditor()
+{
+    return new VexilorPolyvoxeterAudioProcessorEditor (*this);
+}
+
+juce::RangedAudioParameter* VexilorPolyvoxeterAudioProcessor::getParameterObject (int index) const
+{
+    return juce::isPositiveAndBelow (index, numParameters) ? parameters[(size_t) index] : nullptr;
+}
+
+//==============================================================================
+void VexilorPolyvoxeterAudioProcessor::initialisePrograms()
+{
+    currentProgram = 0;
+
+    for (auto& program : programs)
+    {
+        program.activeChannel = 0;
+        for (int channel = 0; channel < ProgramSlot::numChannels; ++channel)
+        {
+            program.presetPath[(size_t) channel] = defaultPresetPath;
+            for (int row = 0; row < numParameters; ++row)
+                program.values[(size_t) channel][(size_t) row] = parameterInfos[(size_t) row].normalisedDefault();
+        }
+    }
+
+    // The host is not told: this is the state it finds on creation.
+    for (int row = 0; row < numParameters; ++row)
+        parameters[(size_t) row]->setValue (programs[0].values[0][(size_t) row]);
+}
+
+void VexilorPolyvoxeterAudioProcessor::setCurrentProgram (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numPrograms))
+        return;
+
+    currentProgram = index;
+    suspendProcessing (true);
+    moduleLinked = false;
+
+    const auto& program = programs[(size_t) index];
+    const auto& values = program.values[(size_t) program.activeChannel];
+    for (int row = 0; row < numParameters; ++row)
+        parameters[(size_t) row]->setValueNotifyingHost (values[(size_t) row]);
+
+    if (prepared)
+        pushAllParametersToModule();
+
+    suspendProcessing (false);
+    valuesChanged = true;
+    programChanged = true;
+    parameterTouched = true;
+}
+
+juce::String VexilorPolyvoxeterAudioProcessor::presetDisplayName (const juce::String& presetPath)
+{
+    // Stored paths may come from Windows sessions: accept either separator.
+    const auto fileName = presetPath.fromLastOccurrenceOf ("\\", false, false)
+                              .fromLastOccurrenceOf ("/", false, false);
+    return fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName;
+}
+
+const juce::String VexilorPolyvoxeterAudioProcessor::getProgramName (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numPrograms))
+        return {};
+
+    const auto& program = programs[(size_t) index];
+    return presetDisplayName (program.presetPath[(size_t) program.activeChannel]);
+}
+
+float VexilorPolyvoxeterAudioProcessor::getProgramValue (int index) const
+{
+    if (! juce::isPositiveAndBelow (index, numParameters))
+        return 0.0f;
+
+    const auto& program = programs[(size_t) currentProgram];
+    return program.values[(size_t) program.activeChannel][(size_t) index];
+}
+
+//==============================================================================
+void VexilorPolyvoxeterAudioProcessor::parameterValueChanged (int index, float newValue)
+{
+    if (! juce::isPositiveAndBelow (index, numParameters))
+        return;
+
+    handleParameterChange (index, newValue);
+    parameterTouched = true;
+}
+
+void VexilorPolyvoxeterAudioProcessor::handleParameterChange (int index, float value)
+{
+    if (! juce::isPositiveAndBelow (index, numParameters))
+        return;
+
+    auto& program = programs[(size_t) currentProgram];
+    program.values[(size_t) program.activeChannel][(size_t) index] = value;
+    valuesChanged = true;
+
+    // "onBypass" never reaches the effect: the audio callback crossfades itself.
+    if (index == Polyvoxeter::onBypassSlot)
+        return;
+
+    module.setParameter (index, parameters[(size_t) index]->getValue());
+
+    if (moduleLinked)
+        module.parameterChanged (index);
+}
+
+void VexilorPolyvoxeterAudioProcessor::pushAllParametersToModule()
+{
+    const bool on = isEffectOn();
+    bypassRampCounter = bypassRampLength;
+    bypassOn = on;
+    bypassIncrement = 0.0f;
+    bypassTarget = bypassMix = on ? 1.0f : 0.0f;
+
+    module.resetAndInitialise();
+    module.setParameter (Polyvoxeter::onBypassSlot, 1.0f);
+    for (int row = 1; row < numParameters; ++row)
+        module.setParameter (row, parameters[(size_t) row]->getValue());
+    module.prepare();
+
+    moduleLinked = true;
+}
+
+void VexilorPolyvoxeterAudioProcessor::refreshModule()
+{
+    if (prepared)
+        pushAllParametersToModule();
+}
+
+bool VexilorPolyvoxeterAudioProcessor::isEffectOn() const
+{
+    return parameters[Polyvoxeter::onBypassSlot]->getValue() >= 0.5f;
+}
+
+//==============================================================================
+bool VexilorPolyvoxeterAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    return (in == mono && out == mono) || (in == mono && out == stereo) || (in == stereo && out == stereo);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VexilorPolyvoxeterAudioProcessor();
+}

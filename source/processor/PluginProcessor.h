@@ -1,0 +1,136 @@
+#pragma once
+
+#include "ParameterTable.h"
+#include "Polyvoxeter.h"
+#include "Relaxed.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/** One host program: two switchable channels ("A" and "B") of 29 normalised
+    values, each remembering the preset file it came from. */
+struct ProgramSlot
+{
+    static constexpr int numChannels = 2;
+
+    int activeChannel = 0;
+    std::array<juce::String, numChannels> presetPath;
+    // Written by the parameter listener on whatever thread moved the parameter.
+    std::array<std::array<Relaxed<float>, Tavrik::Vexilor::numParameters>, numChannels> values {};
+};
+
+/** How a parameter's value is encoded in patch documents. */
+struct ParameterInfo
+{
+    int index = 0;
+    juce::String parameterName;
+    int maxValue = 0;      // 0 for a switch, 48 for a semitone choice, 1 for a number
+    bool isChoice = false;
+    float initialValue = 0.0f;
+
+    /** The normalised value a fresh program stores for this parameter. */
+    float normalisedDefault() const;
+};
+
+class VexilorPolyvoxeterAudioProcessor : public juce::AudioProcessor,
+                                         public juce::AudioProcessorParameter::Listener
+{
+public:
+    static constexpr const char* defaultPresetPath = "Specials\\Better Organ.tvxp";
+
+    VexilorPolyvoxeterAudioProcessor();
+    ~VexilorPolyvoxeterAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return Tavrik::Vexilor::numPrograms; }
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    void parameterValueChanged (int index, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    /** Stores one value in the current program and forwards it to the effect. */
+    void handleParameterChange (int index, float value);
+    /** Snaps the on/bypass crossfade to its end state and rebuilds the effect from all parameters. */
+    void pushAllParametersToModule();
+    /** pushAllParametersToModule() once the audio side has been prepared. */
+    void refreshModule();
+    void initialisePrograms();
+    /** The current program's active-channel value of a row, 0 outside the table. */
+    float getProgramValue (int index) const;
+
+    /** The display name of a preset path: the file name without its extension. */
+    static juce::String presetDisplayName (const juce::String& presetPath);
+
+    juce::RangedAudioParameter* getParameterObject (int index) const;
+    const Polyvoxeter& getModule() const { return module; }
+    bool isModuleLinked() const { return moduleLinked; }
+    bool isPrepared() const { return prepared; }
+
+    //==============================================================================
+    // Shared with the patch documents, the preset library and the editor.
+    std::unique_ptr<juce::XmlElement> restoredPatch;
+    int currentProgram = 0;
+    std::array<ProgramSlot, Tavrik::Vexilor::numPrograms> programs;
+    std::vector<ParameterInfo> parameterInfos;
+
+    Relaxed<float> editorScale { 1.0f };
+    Relaxed<bool> editorView { false };
+    // Editor flags: set on any thread, read and cleared by the editor's timer.
+    Relaxed<bool> parameterTouched { false };
+    Relaxed<bool> valuesChanged { false };
+    Relaxed<bool> programChanged { false };
+    juce::String presetExtension { "tvxp" };
+
+private:
+    /** Runs the effect and the on/bypass crossfade over a block no longer than the prepared size. */
+    void processChunk (float* left, float* right, bool monoToStereo, int numSamples);
+    bool isEffectOn() const;
+    void allocateDryBuffers (int numSamples);
+
+    int preparedBlockSize = 512;
+    int dryCapacity = 0;
+    std::array<juce::RangedAudioParameter*, Tavrik::Vexilor::numParameters> parameters {};
+    bool prepared = false;
+    Relaxed<bool> moduleLinked { false };
+    Polyvoxeter module;
+
+    // On/bypass crossfade (audio thread, or while processing is suspended).
+    int bypassRampLength = 2048;
+    float bypassRampStep = 1.0f / 2048.0f;
+    std::unique_ptr<float[]> dryBufferLeft, dryBufferRight;
+    bool bypassOn = true;
+    int bypassRampCounter = 2048;
+    float bypassIncrement = 0.0f;
+    float bypassMix = 1.0f;
+    float bypassTarget = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexilorPolyvoxeterAudioProcessor)
+};

@@ -1,0 +1,238 @@
+// Loads the built plug-in through JUCE's own VST3 and LV2 hosting code and
+// checks what a DAW sees: parameters, programs, MIDI, layouts, and that audio
+// runs. Exit code 0 when every check passes.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+struct ExpectedParameter
+{
+    const char* id;
+    const char* name;
+    const char* defaultText;
+};
+
+// What a host must show for a fresh instance.
+const ExpectedParameter expectedParameters[] = {
+    { "VPxP_000000", "onBypass", "On" },
+    { "VPxP_000100", "dryAlignOn", "Off" },
+    { "VPxP_000200", "dryLevel", "0.76923" },
+    { "VPxP_000300", "dryPanning", "0.5" },
+    { "VPxP_000400", "pitch1Level", "0.27692" },
+    { "VPxP_000500", "pitch1Panning", "0.5" },
+    { "VPxP_000600", "pitch1SemiTone", "-24" },
+    { "VPxP_000700", "pitch2Level", "0.81629" },
+    { "VPxP_000800", "pitch2Panning", "0.5" },
+    { "VPxP_000900", "pitch2SemiTone", "-12" },
+    { "VPxP_001000", "pitch3Level", "0.75113" },
+    { "VPxP_001100", "pitch3Panning", "0.5" },
+    { "VPxP_001200", "pitch3SemiTone", "+12" },
+    { "VPxP_001300", "pitch4Level", "0.63167" },
+    { "VPxP_001400", "pitch4Panning", "0.5" },
+    { "VPxP_001500", "pitch4SemiTone", "+24" },
+    { "VPxP_001600", "detuneDryIn", "On" },
+    { "VPxP_001700", "detuneP1P2In", "On" },
+    { "VPxP_001800", "detuneP3P4In", "On" },
+    { "VPxP_001900", "detuneCent", "0.583" },
+    { "VPxP_002000", "detuneLevel", "0.596" },
+    { "VPxP_002100", "envelopeLinkOn", "Off" },
+    { "VPxP_002200", "envelopeDryIn", "On" },
+    { "VPxP_002300", "envelopeSensitivity", "0.384" },
+    { "VPxP_002400", "envelopeAttack", "0.4168" },
+    { "VPxP_002500", "lowpassDryIn", "On" },
+    { "VPxP_002600", "lowpassFreq", "0.596" },
+    { "VPxP_002700", "lowpassQ", "0" },
+    { "VPxP_002800", "level", "0.80888" },
+};
+
+int failures = 0;
+
+void check (bool condition, const juce::String& what)
+{
+    std::cout << (condition ? "  ok   " : "  FAIL ") << what << "\n";
+    if (! condition)
+        ++failures;
+}
+
+// The VST3 wrapper turns each string ID into a 31-bit hash; LV2 keeps the string
+// inside the parameter's URI.
+bool idMatches (const juce::String& hostedId, const juce::String& expectedId, bool isVst3)
+{
+    if (isVst3)
+        return hostedId == juce::String ((juce::uint32) expectedId.hashCode() & 0x7fffffffu);
+    return hostedId == expectedId || hostedId.endsWith (":" + expectedId) || hostedId.endsWith ("#" + expectedId)
+           || hostedId.endsWith ("/" + expectedId);
+}
+
+bool numericTextMatches (const juce::String& shown, const juce::String& expected)
+{
+    if (shown == expected)
+        return true;
+    const bool bothNumbers = shown.containsOnly ("0123456789.-+") && expected.containsOnly ("0123456789.-+");
+    return bothNumbers && ! expected.startsWithChar ('+') && ! expected.startsWithChar ('-')
+           && std::abs (shown.getDoubleValue() - expected.getDoubleValue()) < 1.0e-5;
+}
+
+void checkParameters (juce::AudioPluginInstance& plugin, bool isVst3)
+{
+    const auto& parameters = plugin.getParameters();
+    std::cout << " parameters: " << parameters.size() << "\n";
+    check (parameters.size() >= 29, "at least 29 parameters");
+
+    for (int row = 0; row < juce::jmin (29, parameters.size()); ++row)
+    {
+        auto* parameter = parameters[row];
+        const auto& expected = expectedParameters[row];
+        auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        const auto hostedId = withId != nullptr ? withId->getParameterID() : juce::String();
+        const auto name = parameter->getName (64);
+        const auto text = parameter->getText (parameter->getDefaultValue(), 64);
+        std::cout << "   " << row << " " << hostedId << " " << name << " = " << text << "\n";
+
+        if (! idMatches (hostedId, expected.id, isVst3) || name != expected.name || ! numericTextMatches (text, expected.defaultText))
+            check (false, juce::String ("parameter ") + expected.name + " (expected " + expected.id + ", " + expected.defaultText + ")");
+    }
+
+    for (int extra = 29; extra < parameters.size(); ++extra)
+        std::cout << "   extra parameter from the wrapper: " << parameters[extra]->getName (64) << "\n";
+}
+
+void checkPrograms (juce::AudioPluginInstance& plugin)
+{
+    check (plugin.getNumPrograms() == 12, "12 programs (found " + juce::String (plugin.getNumPrograms()) + ")");
+    bool allNamed = true;
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        allNamed = allNamed && plugin.getProgramName (i) == "Better Organ";
+    check (allNamed, "every program is named \"Better Organ\" (first: \"" + plugin.getProgramName (0) + "\")");
+}
+
+void checkLayouts (juce::AudioPluginInstance& plugin, bool strict)
+{
+    using Set = juce::AudioChannelSet;
+    struct LayoutCase
+    {
+        Set in, out;
+        bool accepted;
+        const char* label;
+    };
+    const LayoutCase cases[] = {
+        { Set::mono(), Set::mono(), true, "mono in / mono out" },
+        { Set::mono(), Set::stereo(), true, "mono in / stereo out" },
+        { Set::stereo(), Set::stereo(), true, "stereo in / stereo out" },
+        { Set::stereo(), Set::mono(), false, "stereo in / mono out" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        const bool accepted = plugin.checkBusesLayoutSupported (layout);
+        if (strict)
+            check (accepted == c.accepted, juce::String (c.label) + (c.accepted ? " accepted" : " refused"));
+        else
+            std::cout << "  info " << c.label << (accepted ? " accepted" : " refused") << " (the LV2 client offers its default layout)\n";
+    }
+}
+
+void checkAudio (juce::AudioPluginInstance& plugin)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    plugin.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    plugin.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    bool finite = true;
+    float peak = 0.0f;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto sample = (float) (0.25 * std::sin (phase));
+            phase += 2.0 * juce::MathConstants<double>::pi * 220.0 / sampleRate;
+            buffer.setSample (0, i, sample);
+            buffer.setSample (1, i, sample);
+        }
+        plugin.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float s = buffer.getSample (ch, i);
+                finite = finite && std::isfinite (s);
+                peak = juce::jmax (peak, std::abs (s));
+            }
+    }
+    plugin.releaseResources();
+
+    check (finite, "40 blocks processed, output finite (peak " + juce::String (peak, 4) + ", latency "
+                       + juce::String (plugin.getLatencySamples()) + ")");
+    check (peak > 0.01f, "the plug-in produces sound");
+}
+
+void checkInstance (juce::AudioPluginFormat& format, const juce::PluginDescription& description, bool isVst3)
+{
+    std::cout << format.getName() << ": " << description.name << " by " << description.manufacturerName
+              << ", version " << description.version << ", category " << description.category << "\n";
+
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription (description, 48000.0, 512, error);
+    check (plugin != nullptr, "instance created" + (error.isEmpty() ? juce::String() : ": " + error));
+    if (plugin == nullptr)
+        return;
+
+    check (plugin->getName() == "Vexilor Polyvoxeter", "name \"" + plugin->getName() + "\"");
+    check (! description.isInstrument, "an effect, not an instrument");
+    check (! plugin->acceptsMidi() && ! plugin->producesMidi(), "no MIDI in or out");
+    checkParameters (*plugin, isVst3);
+    checkPrograms (*plugin);
+    checkLayouts (*plugin, isVst3);
+    checkAudio (*plugin);
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringPairArray options;
+    for (int i = 1; i + 1 < argc; i += 2)
+        options.set (argv[i], argv[i + 1]);
+
+    const auto vst3Bundle = juce::File::getCurrentWorkingDirectory().getChildFile (options["--vst3"]);
+    const auto lv2Folder = juce::File::getCurrentWorkingDirectory().getChildFile (options["--lv2-path"]);
+    const auto lv2Uri = options["--lv2-uri"];
+
+    if (options["--vst3"].isNotEmpty())
+    {
+        juce::VST3PluginFormat vst3;
+        juce::OwnedArray<juce::PluginDescription> found;
+        vst3.findAllTypesForFile (found, vst3Bundle.getFullPathName());
+        check (found.size() == 1, "VST3 bundle " + vst3Bundle.getFullPathName() + " holds one plug-in");
+        if (! found.isEmpty())
+            checkInstance (vst3, *found[0], true);
+    }
+
+    if (options["--lv2-path"].isNotEmpty())
+    {
+        juce::LV2PluginFormat lv2;
+        const auto uris = lv2.searchPathsForPlugins (juce::FileSearchPath (lv2Folder.getFullPathName()), true, false);
+        check (uris.contains (lv2Uri), "LV2 plug-in " + lv2Uri + " found in " + lv2Folder.getFullPathName());
+        juce::OwnedArray<juce::PluginDescription> found;
+        lv2.findAllTypesForFile (found, lv2Uri);
+        if (! found.isEmpty())
+            checkInstance (lv2, *found[0], false);
+        else
+            check (false, "LV2 description for " + lv2Uri);
+    }
+
+    std::cout << (failures == 0 ? "host check passed" : juce::String (failures) + " host check(s) failed") << "\n";
+    return failures == 0 ? 0 : 1;
+}
