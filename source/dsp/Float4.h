@@ -1,0 +1,264 @@
+#pragma once
+
+// Four floats processed together. The spectral code (FFT passes, the phase
+// vocoder's per-bin loop) is written once against this small type; on x86-64
+// it maps onto SSE2, which every 64-bit x86 processor has, so no compiler
+// flag or run-time dispatch is needed. Elsewhere a plain array stands in.
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define POLYVOXETER_FLOAT4_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define POLYVOXETER_FLOAT4_SSE2 0
+ #include <cmath>
+#endif
+
+namespace simd
+{
+#if POLYVOXETER_FLOAT4_SSE2
+
+struct Float4
+{
+    __m128 v;
+};
+
+/** Four 32-bit integer lanes (quadrant numbers, bit masks). */
+struct Int4
+{
+    __m128i v;
+};
+
+inline Float4 load (const float* p) { return { _mm_loadu_ps (p) }; }
+inline void store (float* p, Float4 a) { _mm_storeu_ps (p, a.v); }
+inline Float4 broadcast (float x) { return { _mm_set1_ps (x) }; }
+
+inline Float4 operator+ (Float4 a, Float4 b) { return { _mm_add_ps (a.v, b.v) }; }
+inline Float4 operator- (Float4 a, Float4 b) { return { _mm_sub_ps (a.v, b.v) }; }
+inline Float4 operator* (Float4 a, Float4 b) { return { _mm_mul_ps (a.v, b.v) }; }
+inline Float4 operator/ (Float4 a, Float4 b) { return { _mm_div_ps (a.v, b.v) }; }
+
+inline Float4 sqrt (Float4 a) { return { _mm_sqrt_ps (a.v) }; }
+inline Float4 max (Float4 a, Float4 b) { return { _mm_max_ps (a.v, b.v) }; }
+
+// Comparisons give all-ones lanes where true.
+inline Float4 greaterThan (Float4 a, Float4 b) { return { _mm_cmpgt_ps (a.v, b.v) }; }
+inline Float4 lessThan (Float4 a, Float4 b) { return { _mm_cmplt_ps (a.v, b.v) }; }
+inline Float4 greaterOrEqual (Float4 a, Float4 b) { return { _mm_cmpge_ps (a.v, b.v) }; }
+
+inline Float4 bitAnd (Float4 a, Float4 b) { return { _mm_and_ps (a.v, b.v) }; }
+inline Float4 bitAndNot (Float4 notThis, Float4 b) { return { _mm_andnot_ps (notThis.v, b.v) }; }
+inline Float4 bitOr (Float4 a, Float4 b) { return { _mm_or_ps (a.v, b.v) }; }
+inline Float4 bitXor (Float4 a, Float4 b) { return { _mm_xor_ps (a.v, b.v) }; }
+
+/** mask ? a : b, lane by lane. */
+inline Float4 select (Float4 mask, Float4 a, Float4 b) { return bitOr (bitAnd (mask, a), bitAndNot (mask, b)); }
+
+inline Float4 signMask() { return { _mm_set1_ps (-0.0f) }; }
+/** All-ones lanes where the sign bit is set (negative numbers and -0). */
+inline Float4 signBitSet (Float4 a) { return { _mm_castsi128_ps (_mm_srai_epi32 (_mm_castps_si128 (a.v), 31)) }; }
+
+/** Rounds to the nearest integer (ties to even). */
+inline Int4 roundToInt (Float4 a) { return { _mm_cvtps_epi32 (a.v) }; }
+/** Rounds towards zero. */
+inline Int4 truncateToInt (Float4 a) { return { _mm_cvttps_epi32 (a.v) }; }
+inline Float4 toFloat (Int4 a) { return { _mm_cvtepi32_ps (a.v) }; }
+inline Int4 operator& (Int4 a, Int4 b) { return { _mm_and_si128 (a.v, b.v) }; }
+inline Int4 operator+ (Int4 a, Int4 b) { return { _mm_add_epi32 (a.v, b.v) }; }
+inline Int4 broadcastInt (int32_t x) { return { _mm_set1_epi32 (x) }; }
+template <int bits>
+inline Int4 shiftLeft (Int4 a) { return { _mm_slli_epi32 (a.v, bits) }; }
+/** All-ones lanes where the integer is not zero. */
+inline Float4 nonZero (Int4 a) { return { _mm_castsi128_ps (_mm_andnot_si128 (_mm_cmpeq_epi32 (a.v, _mm_setzero_si128()), _mm_set1_epi32 (-1))) }; }
+inline Float4 asFloatBits (Int4 a) { return { _mm_castsi128_ps (a.v) }; }
+
+/** Lanes in the opposite order. */
+inline Float4 reverse (Float4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
+
+inline void transpose (Float4& r0, Float4& r1, Float4& r2, Float4& r3) { _MM_TRANSPOSE4_PS (r0.v, r1.v, r2.v, r3.v); }
+
+/** Loads eight interleaved floats: even-indexed ones into even, odd-indexed ones into odd. */
+inline void loadDeinterleaved (const float* p, Float4& even, Float4& odd)
+{
+    const __m128 lo = _mm_loadu_ps (p);
+    const __m128 hi = _mm_loadu_ps (p + 4);
+    even.v = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
+    odd.v = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
+}
+
+/** Stores a0 b0 a1 b1 a2 b2 a3 b3. */
+inline void storeInterleaved (float* p, Float4 a, Float4 b)
+{
+    _mm_storeu_ps (p, _mm_unpacklo_ps (a.v, b.v));
+    _mm_storeu_ps (p + 4, _mm_unpackhi_ps (a.v, b.v));
+}
+
+#else // portable stand-in with the same lane semantics
+
+struct Float4
+{
+    float v[4];
+};
+
+struct Int4
+{
+    int32_t v[4];
+};
+
+namespace detail
+{
+    template <typename Op>
+    inline Float4 map (Float4 a, Float4 b, Op op)
+    {
+        Float4 r;
+        for (int i = 0; i < 4; ++i)
+            r.v[i] = op (a.v[i], b.v[i]);
+        return r;
+    }
+
+    inline uint32_t bits (float x)
+    {
+        uint32_t u;
+        std::memcpy (&u, &x, 4);
+        return u;
+    }
+
+    inline float fromBits (uint32_t u)
+    {
+        float x;
+        std::memcpy (&x, &u, 4);
+        return x;
+    }
+
+    template <typename Op>
+    inline Float4 mapBits (Float4 a, Float4 b, Op op)
+    {
+        Float4 r;
+        for (int i = 0; i < 4; ++i)
+            r.v[i] = fromBits (op (bits (a.v[i]), bits (b.v[i])));
+        return r;
+    }
+
+    inline float mask (bool condition) { return fromBits (condition ? 0xffffffffu : 0u); }
+} // namespace detail
+
+inline Float4 load (const float* p) { return { { p[0], p[1], p[2], p[3] } }; }
+inline void store (float* p, Float4 a) { std::memcpy (p, a.v, sizeof (a.v)); }
+inline Float4 broadcast (float x) { return { { x, x, x, x } }; }
+
+inline Float4 operator+ (Float4 a, Float4 b) { return detail::map (a, b, [] (float x, float y) { return x + y; }); }
+inline Float4 operator- (Float4 a, Float4 b) { return detail::map (a, b, [] (float x, float y) { return x - y; }); }
+inline Float4 operator* (Float4 a, Float4 b) { return detail::map (a, b, [] (float x, float y) { return x * y; }); }
+inline Float4 operator/ (Float4 a, Float4 b) { return detail::map (a, b, [] (float x, float y) { return x / y; }); }
+
+inline Float4 sqrt (Float4 a) { return detail::map (a, a, [] (float x, float) { return std::sqrt (x); }); }
+inline Float4 max (Float4 a, Float4 b) { return detail::map (a, b, [] (float x, float y) { return x > y ? x : y; }); }
+
+inline Float4 greaterThan (Float4 a, Float4 b) { return detail::map (a, b, [] (float x, float y) { return detail::mask (x > y); }); }
+inline Float4 lessThan (Float4 a, Float4 b) { return detail::map (a, b, [] (float x, float y) { return detail::mask (x < y); }); }
+inline Float4 greaterOrEqual (Float4 a, Float4 b) { return detail::map (a, b, [] (float x, float y) { return detail::mask (x >= y); }); }
+
+inline Float4 bitAnd (Float4 a, Float4 b) { return detail::mapBits (a, b, [] (uint32_t x, uint32_t y) { return x & y; }); }
+inline Float4 bitAndNot (Float4 notThis, Float4 b) { return detail::mapBits (notThis, b, [] (uint32_t x, uint32_t y) { return ~x & y; }); }
+inline Float4 bitOr (Float4 a, Float4 b) { return detail::mapBits (a, b, [] (uint32_t x, uint32_t y) { return x | y; }); }
+inline Float4 bitXor (Float4 a, Float4 b) { return detail::mapBits (a, b, [] (uint32_t x, uint32_t y) { return x ^ y; }); }
+
+inline Float4 select (Float4 mask, Float4 a, Float4 b) { return bitOr (bitAnd (mask, a), bitAndNot (mask, b)); }
+
+inline Float4 signMask() { return broadcast (-0.0f); }
+inline Float4 signBitSet (Float4 a)
+{
+    Float4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = detail::mask (std::signbit (a.v[i]));
+    return r;
+}
+
+inline Int4 roundToInt (Float4 a)
+{
+    Int4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = (int32_t) std::nearbyint (a.v[i]);
+    return r;
+}
+
+inline Int4 truncateToInt (Float4 a)
+{
+    Int4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = (int32_t) a.v[i];
+    return r;
+}
+
+inline Float4 toFloat (Int4 a) { return { { (float) a.v[0], (float) a.v[1], (float) a.v[2], (float) a.v[3] } }; }
+inline Int4 operator& (Int4 a, Int4 b) { return { { a.v[0] & b.v[0], a.v[1] & b.v[1], a.v[2] & b.v[2], a.v[3] & b.v[3] } }; }
+inline Int4 operator+ (Int4 a, Int4 b) { return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } }; }
+inline Int4 broadcastInt (int32_t x) { return { { x, x, x, x } }; }
+template <int bits>
+inline Int4 shiftLeft (Int4 a)
+{
+    Int4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = (int32_t) ((uint32_t) a.v[i] << bits);
+    return r;
+}
+inline Float4 nonZero (Int4 a)
+{
+    Float4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = detail::mask (a.v[i] != 0);
+    return r;
+}
+inline Float4 asFloatBits (Int4 a)
+{
+    Float4 r;
+    std::memcpy (r.v, a.v, sizeof (r.v));
+    return r;
+}
+
+inline Float4 reverse (Float4 a) { return { { a.v[3], a.v[2], a.v[1], a.v[0] } }; }
+
+inline void transpose (Float4& r0, Float4& r1, Float4& r2, Float4& r3)
+{
+    const Float4 a = r0, b = r1, c = r2, d = r3;
+    r0 = { { a.v[0], b.v[0], c.v[0], d.v[0] } };
+    r1 = { { a.v[1], b.v[1], c.v[1], d.v[1] } };
+    r2 = { { a.v[2], b.v[2], c.v[2], d.v[2] } };
+    r3 = { { a.v[3], b.v[3], c.v[3], d.v[3] } };
+}
+
+inline void loadDeinterleaved (const float* p, Float4& even, Float4& odd)
+{
+    even = { { p[0], p[2], p[4], p[6] } };
+    odd = { { p[1], p[3], p[5], p[7] } };
+}
+
+inline void storeInterleaved (float* p, Float4 a, Float4 b)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        p[2 * i] = a.v[i];
+        p[2 * i + 1] = b.v[i];
+    }
+}
+
+#endif
+
+inline Float4 operator- (Float4 a) { return bitXor (a, signMask()); }
+inline Float4 abs (Float4 a) { return bitAndNot (signMask(), a); }
+/** The magnitude of a with the sign of b. */
+inline Float4 copySign (Float4 a, Float4 b) { return bitOr (abs (a), bitAnd (b, signMask())); }
+
+/** A complex number per lane, real and imaginary parts in separate registers. */
+struct Complex4
+{
+    Float4 re, im;
+};
+
+inline Complex4 operator+ (Complex4 a, Complex4 b) { return { a.re + b.re, a.im + b.im }; }
+inline Complex4 operator- (Complex4 a, Complex4 b) { return { a.re - b.re, a.im - b.im }; }
+inline Complex4 operator* (Complex4 a, Complex4 b) { return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re }; }
+
+} // namespace simd
