@@ -77,3 +77,12 @@ function(polyvoxeter_use_shared_code target)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:VexilorPolyvoxeter,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:VexilorPolyvoxeter,COMPILE_DEFINITIONS>)
 endfunction()
+
+if(TARGET VexilorPolyvoxeter_LV2)
+    add_custom_command(TARGET VexilorPolyvoxeter_LV2 POST_BUILD
+        COMMAND awk -f ${PROJECT_SOURCE_DIR}/cmake/fix-lv2-scale-points.awk
+                $<TARGET_FILE_DIR:VexilorPolyvoxeter_LV2>/dsp.ttl > $<TARGET_FILE_DIR:VexilorPolyvoxeter_LV2>/dsp.ttl.fixed
+        COMMAND ${CMAKE_COMMAND} -E rename $<TARGET_FILE_DIR:VexilorPolyvoxeter_LV2>/dsp.ttl.fixed
+                $<TARGET_FILE_DIR:VexilorPolyvoxeter_LV2>/dsp.ttl
+        VERBATIM)
+endif()

@@ -79,16 +79,37 @@ bool numericTextMatches (const juce::String& shown, const juce::String& expected
 
 void checkParameters (juce::AudioPluginInstance& plugin, bool isVst3)
 {
-    const auto& parameters = plugin.getParameters();
-    std::cout << " parameters: " << parameters.size() << "\n";
-    check (parameters.size() >= 29, "at least 29 parameters");
-
-    for (int row = 0; row < juce::jmin (29, parameters.size()); ++row)
+    // The format wrappers add their own parameters (the host's bypass, a
+    // program selector); set those aside and check ours in host order.
+    const auto hostedIdOf = [] (juce::AudioProcessorParameter* parameter)
     {
-        auto* parameter = parameters[row];
-        const auto& expected = expectedParameters[row];
         auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
-        const auto hostedId = withId != nullptr ? withId->getParameterID() : juce::String();
+        return withId != nullptr ? withId->getParameterID() : juce::String();
+    };
+    const auto isOurs = [&] (juce::AudioProcessorParameter* parameter)
+    {
+        for (const auto& expected : expectedParameters)
+            if (idMatches (hostedIdOf (parameter), expected.id, isVst3))
+                return true;
+        return false;
+    };
+
+    juce::Array<juce::AudioProcessorParameter*> ours;
+    for (auto* parameter : plugin.getParameters())
+    {
+        if (isOurs (parameter))
+            ours.add (parameter);
+        else
+            std::cout << "   parameter added by the wrapper: " << parameter->getName (64) << "\n";
+    }
+
+    check (ours.size() == 29, "29 parameters of ours (found " + juce::String (ours.size()) + ")");
+
+    for (int row = 0; row < juce::jmin (29, ours.size()); ++row)
+    {
+        auto* parameter = ours[row];
+        const auto& expected = expectedParameters[row];
+        const auto hostedId = hostedIdOf (parameter);
         const auto name = parameter->getName (64);
         const auto text = parameter->getText (parameter->getDefaultValue(), 64);
         std::cout << "   " << row << " " << hostedId << " " << name << " = " << text << "\n";
@@ -96,9 +117,6 @@ void checkParameters (juce::AudioPluginInstance& plugin, bool isVst3)
         if (! idMatches (hostedId, expected.id, isVst3) || name != expected.name || ! numericTextMatches (text, expected.defaultText))
             check (false, juce::String ("parameter ") + expected.name + " (expected " + expected.id + ", " + expected.defaultText + ")");
     }
-
-    for (int extra = 29; extra < parameters.size(); ++extra)
-        std::cout << "   extra parameter from the wrapper: " << parameters[extra]->getName (64) << "\n";
 }
 
 void checkPrograms (juce::AudioPluginInstance& plugin)
