@@ -1,0 +1,49 @@
+#pragma once
+
+#include "PhaseVocoder.h"
+
+/** One harmony voice: shifts the pitch by a ratio from 0.25 to 4 (two octaves
+    either way) and keeps the duration.
+
+    The frame plan depends on the ratio, in three regimes:
+      ratio < 0.999          1024-sample frames, overlap 4
+      0.999 <= ratio < 1.001  512-sample frames, overlap 4 (delay exactly 512)
+      ratio >= 1.001         2048-sample frames, overlap 4 * ratio, rotated
+    Transforms, windows and buffers for all three exist from construction, so
+    a new ratio never allocates. Sizes are in samples; the sample rate does
+    not enter.
+
+    Use: setRatio(), update(), reset(), then one processMono() or
+    processStereo() per sample. setRatio() takes effect at the next update();
+    after an update() that may change the regime, reset() before processing. */
+class PVPitchShifterFixLen : public PhaseVocoderShifter
+{
+public:
+    /** Buffers are sized for 4096-sample frames: 5 frames of FIFO and accumulator. */
+    static constexpr int fifoCapacity = 20480;
+    static constexpr int binCapacity = 2049;
+    static constexpr int maxFrameSize = 4096;
+
+    /** Plans for ratio 1 and clears every buffer. */
+    PVPitchShifterFixLen();
+
+    /** Stores the ratio for the next update(); plain store, any thread. */
+    void setRatio (float newRatio) { ratio = newRatio; }
+    float getRatio() const { return ratio; }
+    /** The ratio the frames use: the one the last update() planned for. */
+    float getActiveRatio() const { return frameRatio; }
+
+    /** Zeroes every buffer and rewinds the write position; keeps the plan. */
+    void reset() override;
+    /** Plans the regime for the stored ratio and rewinds the write position;
+        the buffers are left as they are. */
+    void update() override;
+
+private:
+    rfft::FixedSizeFFT<512> fft512;
+    rfft::FixedSizeFFT<1024> fft1024;
+    rfft::FixedSizeFFT<2048> fft2048;
+    HannWindow window512 { 512 }, window1024 { 1024 }, window2048 { 2048 };
+
+    float ratio = 1.0f;
+};

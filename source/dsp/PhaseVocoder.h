@@ -1,0 +1,129 @@
+#pragma once
+
+#include "DspBase.h"
+#include "RealFFT.h"
+
+#include <memory>
+
+/** Hann window w[i] = (1 - cos (i 2 pi / (N - 1))) / 2 in single precision,
+    with its sum accumulated in float in index order (the level of the
+    shifters' output gain depends on that sum). */
+class HannWindow
+{
+public:
+    explicit HannWindow (int length);
+
+    const float* data() const { return values.get(); }
+    float sum() const { return total; }
+    int length() const { return size; }
+
+private:
+    std::unique_ptr<float[]> values;
+    int size = 0;
+    float total = 0.0f;
+};
+
+/** How a shifter cuts its input into frames and rebuilds its output: fixed
+    for one regime (PVPitchShifterFixLen) or one sample rate (PVPitchShifter2). */
+struct FramePlan
+{
+    int frameSize = 0;
+    int halfFrame = 0;
+    int hop = 0;
+    /** Input samples each frame shares with the next: frameSize - hop. */
+    int fifoOffset = 0;
+    float overlapFactor = 4.0f;
+    /** Phase a bin-1 sinusoid advances over one hop. */
+    float binPhaseStep = 0.0f;
+    /** Frames are rotated by half a frame around the transforms, which puts
+        the window's centre at time zero (used for upward shifts). */
+    bool rotateFrame = false;
+    float outputGain = 1.0f;
+    /** 1/N: the transforms leave the inverse unscaled. */
+    float inverseScale = 1.0f;
+    const float* window = nullptr;
+    rfft::RealTransform* transform = nullptr;
+
+    /** hop = floor (N / overlap); the gain follows the ratio the plan is made
+        for: (N / window sum) * 2 * ((log2 ratio + 2) * 0.3 + 0.4) / overlap * 0.75. */
+    static FramePlan make (const HannWindow& window, rfft::RealTransform& transform, float overlapFactor,
+                           bool rotateFrame, float gainRatio, float inverseScale);
+
+    /** Length of one frame after resampling by the ratio: floor (N / ratio). */
+    int resampledLength (float ratio) const;
+};
+
+/** Signal state of one channel of a shifter. */
+class PhaseVocoderChannel
+{
+public:
+    /** fifoCapacity floats for each FIFO and the accumulator, binCapacity per phase array. */
+    void allocate (int fifoCapacity, int binCapacity);
+    void clear();
+    void copyFrom (const PhaseVocoderChannel& other);
+
+    std::unique_ptr<float[]> inputFifo, outputFifo, accumulator, lastPhase, phaseSum;
+    int fifoCapacity = 0;
+    int binCapacity = 0;
+    /** Accumulator positions from here on hold zeros. */
+    int accumulatorExtent = 0;
+};
+
+/** The frame algorithm shared by every phase-vocoder shifter: window,
+    transform, scale each bin's phase advance by the ratio, transform back,
+    window, resample the frame to N / ratio samples and overlap-add it. The
+    object owns the scratch frames that the channels take turns using. */
+class PhaseVocoderFrame
+{
+public:
+    void allocate (int maxFrameSize);
+    void clear();
+
+    // Audio thread.
+    void process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio);
+
+private:
+    std::unique_ptr<float[]> spectrum, work, synthesis;
+    int capacity = 0;
+};
+
+/** Sample-by-sample engine of the phase-vocoder shifters: each channel writes
+    into its input FIFO and reads the finished output of the last frame; every
+    hop samples a frame runs on each channel. Derived classes choose the plan
+    and the ratio the frames use. */
+class PhaseVocoderShifter : public ModuleBase
+{
+public:
+    // Audio thread.
+    void processStereo (double& left, double& right) override;
+    void processMono (double& sample) override;
+
+    /** Copies the left channel's signal state over the right one, so that a
+        switch from one to two channels continues from where the left was. */
+    void copyLeftToRight();
+
+    int getFrameSize() const { return plan.frameSize; }
+    int getHop() const { return plan.hop; }
+    int getFifoOffset() const { return plan.fifoOffset; }
+    float getOverlapFactor() const { return plan.overlapFactor; }
+    bool isFrameRotated() const { return plan.rotateFrame; }
+    float getOutputGain() const { return plan.outputGain; }
+    float getBinPhaseStep() const { return plan.binPhaseStep; }
+    /** Samples one frame spans after resampling, at the ratio the frames use now. */
+    int getResampledLength() const { return plan.resampledLength (frameRatio); }
+
+protected:
+    void allocateBuffers (int fifoCapacity, int binCapacity, int maxFrameSize);
+    void clearBuffers();
+
+    FramePlan plan;
+    /** The ratio the next frame uses. */
+    float frameRatio = 1.0f;
+    int writePosition = 0;
+
+private:
+    void moveInput (PhaseVocoderChannel& channel) const;
+
+    PhaseVocoderChannel leftChannel, rightChannel;
+    PhaseVocoderFrame frame;
+};

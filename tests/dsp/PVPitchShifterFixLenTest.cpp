@@ -1,0 +1,233 @@
+#include "PVPitchShifterFixLen.h"
+
+#include "ShifterSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+using namespace shiftertest;
+
+namespace
+{
+std::unique_ptr<PVPitchShifterFixLen> plannedShifter (float ratio)
+{
+    auto shifter = std::make_unique<PVPitchShifterFixLen>();
+    shifter->setRatio (ratio);
+    shifter->update();
+    shifter->reset();
+    return shifter;
+}
+
+std::vector<double> noise (int length, unsigned seed)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<double> uniform (-0.5, 0.5);
+    std::vector<double> x ((size_t) length);
+    for (auto& sample : x)
+        sample = uniform (generator);
+    return x;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Frame plans by ratio.
+
+struct RegimeCase
+{
+    float ratio;
+    int frameSize;
+    int hop;
+    float overlapFactor;
+    bool rotated;
+    int resampledLength;
+    float outputGain;
+};
+
+class ShifterRegimeTest : public ::testing::TestWithParam<RegimeCase>
+{
+};
+
+TEST_P (ShifterRegimeTest, PlansFrameForRatio)
+{
+    const auto& c = GetParam();
+    const auto shifter = plannedShifter (c.ratio);
+
+    EXPECT_EQ (shifter->getFrameSize(), c.frameSize);
+    EXPECT_EQ (shifter->getHop(), c.hop);
+    EXPECT_EQ (shifter->getFifoOffset(), c.frameSize - c.hop);
+    EXPECT_FLOAT_EQ (shifter->getOverlapFactor(), c.overlapFactor);
+    EXPECT_EQ (shifter->isFrameRotated(), c.rotated);
+    EXPECT_EQ (shifter->getResampledLength(), c.resampledLength);
+    EXPECT_NEAR (shifter->getOutputGain(), c.outputGain, 0.001);
+    EXPECT_FLOAT_EQ (shifter->getActiveRatio(), c.ratio);
+    EXPECT_NEAR (shifter->getBinPhaseStep(), c.hop * twoPi / c.frameSize, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (Ratios, ShifterRegimeTest,
+                          ::testing::Values (
+                              //          ratio  N     hop  overlap rotated L     gain
+                              RegimeCase { 1.0f, 512, 128, 4.0f, false, 512, 0.751f },
+                              RegimeCase { 0.999f, 512, 128, 4.0f, false, 512, 0.751f },
+                              RegimeCase { 0.998f, 1024, 256, 4.0f, false, 1026, 0.750f },
+                              RegimeCase { 1.001f, 2048, 511, 4.004f, true, 2045, 0.750f },
+                              RegimeCase { 2.0f, 2048, 256, 8.0f, true, 1024, 0.488f },
+                              RegimeCase { 4.0f, 2048, 128, 16.0f, true, 512, 0.300f },
+                              RegimeCase { 0.5f, 1024, 256, 4.0f, false, 2048, 0.526f },
+                              RegimeCase { 0.25f, 1024, 256, 4.0f, false, 4096, 0.300f }));
+
+TEST (PVPitchShifterFixLen, RatioActsOnlyAfterUpdateAndResetKeepsThePlan)
+{
+    auto shifter = plannedShifter (2.0f);
+    shifter->setRatio (0.5f);
+    EXPECT_EQ (shifter->getFrameSize(), 2048);
+    EXPECT_FLOAT_EQ (shifter->getActiveRatio(), 2.0f);
+
+    // The stored ratio must not leak into processing either.
+    const auto reference = plannedShifter (2.0f);
+    const auto x = sine (440.0, 44100.0, 8192);
+    EXPECT_EQ (processMono (*shifter, x), processMono (*reference, x));
+
+    shifter->reset();
+    EXPECT_EQ (shifter->getFrameSize(), 2048);
+    EXPECT_EQ (shifter->getHop(), 256);
+    EXPECT_FLOAT_EQ (shifter->getActiveRatio(), 2.0f);
+
+    shifter->update();
+    EXPECT_EQ (shifter->getFrameSize(), 1024);
+}
+
+TEST (PVPitchShifterFixLen, ResetReturnsToSilenceAndRepeatsTheSameOutput)
+{
+    auto shifter = plannedShifter (1.5f);
+    const auto x = noise (6000, 5);
+    const auto first = processMono (*shifter, x);
+    shifter->reset();
+    EXPECT_EQ (processMono (*shifter, x), first);
+}
+
+// ---------------------------------------------------------------------------
+// Unison: a pure delay of one 512-sample frame with a fixed gain.
+
+TEST (PVPitchShifterFixLen, UnisonDelaysBy512AndScalesByAboutOnePointOneTwoFive)
+{
+    auto shifter = plannedShifter (1.0f);
+    const auto x = sine (441.0, 44100.0, 8192);
+    const auto y = processMono (*shifter, x);
+
+    for (int i = 0; i < 512; ++i)
+        ASSERT_NEAR (y[(size_t) i], 0.0, 1e-6) << i; // transform rounding only
+
+    // Once every output sample gathers four frames, y[n] = g x[n - 512].
+    double worst = 0.0;
+    for (int i = 1024; i < 8192; ++i)
+        worst = std::max (worst, std::abs (y[(size_t) i] - 1.125 * x[(size_t) i - 512]));
+    EXPECT_LT (worst, 0.005);
+}
+
+TEST (PVPitchShifterFixLen, UnisonPassesASteadyLevel)
+{
+    auto shifter = plannedShifter (1.0f);
+    const auto y = processMono (*shifter, std::vector<double> (4096, 0.4));
+    for (int i = 1024; i < 4096; ++i)
+        ASSERT_NEAR (y[(size_t) i], 0.4 * 1.125, 0.4 * 0.005) << i;
+}
+
+// ---------------------------------------------------------------------------
+// A sine comes out at the shifted frequency.
+
+struct ShiftCase
+{
+    const char* name;
+    float ratio;
+};
+
+class ShifterFrequencyTest : public ::testing::TestWithParam<ShiftCase>
+{
+};
+
+TEST_P (ShifterFrequencyTest, SineComesOutAtRatioTimesItsFrequency)
+{
+    const float ratio = GetParam().ratio;
+    const double fs = 44100.0, f0 = 330.0;
+    auto shifter = plannedShifter (ratio);
+    const auto y = processMono (*shifter, sine (f0, fs, 8192 + Spectrum::length));
+
+    const Spectrum spectrum (y, 8192, fs);
+    const double expected = f0 * ratio;
+    EXPECT_NEAR (spectrum.peakFrequency(), expected, std::max (0.6, 0.003 * expected));
+    if (std::abs (ratio - 1.0f) > 0.01f)
+        EXPECT_LT (spectrum.levelBelowPeakDb (f0), -30.0) << "the input frequency is still audible";
+}
+
+INSTANTIATE_TEST_SUITE_P (Ratios, ShifterFrequencyTest,
+                          ::testing::Values (ShiftCase { "TwoOctavesDown", 0.25f },
+                                             ShiftCase { "OctaveDown", 0.5f },
+                                             ShiftCase { "FourthDown", 0.749154f },
+                                             ShiftCase { "Unison", 1.0f },
+                                             ShiftCase { "FifthUp", 1.4983071f },
+                                             ShiftCase { "OctaveUp", 2.0f },
+                                             ShiftCase { "TwoOctavesUp", 4.0f }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Channels.
+
+TEST (PVPitchShifterFixLen, MonoProcessingLeavesTheRightChannelAlone)
+{
+    const int warmUp = 3000, monoPart = 10 * 256, after = 4000; // mono part: whole hops at ratio 0.5
+    const auto a = noise (warmUp + after, 1), b = noise (warmUp + after, 2), c = noise (monoPart, 3);
+
+    auto runStereo = [] (PVPitchShifterFixLen& s, const std::vector<double>& l, const std::vector<double>& r, int from, int to) {
+        std::vector<double> rightOut;
+        for (int i = from; i < to; ++i)
+        {
+            double left = l[(size_t) i], right = r[(size_t) i];
+            s.processStereo (left, right);
+            rightOut.push_back (right);
+        }
+        return rightOut;
+    };
+
+    auto reference = plannedShifter (0.5f);
+    auto subject = plannedShifter (0.5f);
+    runStereo (*reference, a, b, 0, warmUp);
+    runStereo (*subject, a, b, 0, warmUp);
+    processMono (*subject, c);
+
+    EXPECT_EQ (runStereo (*subject, a, b, warmUp, warmUp + after), runStereo (*reference, a, b, warmUp, warmUp + after));
+}
+
+TEST (PVPitchShifterFixLen, AfterCopyLeftToRightBothChannelsAgree)
+{
+    auto shifter = plannedShifter (2.0f);
+    const auto a = noise (5000, 4), b = noise (5000, 6), x = noise (6000, 7);
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        double left = a[i], right = b[i];
+        shifter->processStereo (left, right);
+    }
+
+    shifter->copyLeftToRight();
+    for (double sample : x)
+    {
+        double left = sample, right = sample;
+        shifter->processStereo (left, right);
+        ASSERT_EQ (left, right);
+    }
+}
+
+TEST (PVPitchShifterFixLen, StereoChannelsAreIndependent)
+{
+    auto stereo = plannedShifter (0.75f);
+    auto leftOnly = plannedShifter (0.75f);
+    const auto a = noise (6000, 8), b = noise (6000, 9);
+    const auto expectedLeft = processMono (*leftOnly, a);
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        double left = a[i], right = b[i];
+        stereo->processStereo (left, right);
+        ASSERT_EQ (left, expectedLeft[i]) << i;
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// Test signals and measurements for the pitch shifters.
+
+#include "DspBase.h"
+#include "RealFFT.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace shiftertest
+{
+constexpr double twoPi = 6.283185307179586;
+
+inline std::vector<double> sine (double frequency, double sampleRate, int length, double amplitude = 0.5)
+{
+    std::vector<double> x ((size_t) length);
+    for (int i = 0; i < length; ++i)
+        x[(size_t) i] = amplitude * std::sin (twoPi * frequency * i / sampleRate);
+    return x;
+}
+
+/** Runs the signal through processMono and returns the output. */
+inline std::vector<double> processMono (ModuleBase& shifter, std::vector<double> x)
+{
+    for (auto& sample : x)
+        shifter.processMono (sample);
+    return x;
+}
+
+inline double rms (const std::vector<double>& x, int start, int end)
+{
+    double sum = 0.0;
+    for (int i = start; i < end; ++i)
+        sum += x[(size_t) i] * x[(size_t) i];
+    return std::sqrt (sum / std::max (1, end - start));
+}
+
+/** Magnitude spectrum of a Hann-windowed stretch of 16384 samples. */
+class Spectrum
+{
+public:
+    static constexpr int length = 16384;
+
+    Spectrum (const std::vector<double>& x, int start, double sampleRate_) : sampleRate (sampleRate_)
+    {
+        std::vector<float> frame ((size_t) length), bins ((size_t) length);
+        for (int i = 0; i < length; ++i)
+            frame[(size_t) i] = (float) (x[(size_t) (start + i)] * 0.5 * (1.0 - std::cos (twoPi * i / length)));
+        rfft::RealFFT fft (length);
+        fft.forward (bins.data(), frame.data());
+        magnitude.assign ((size_t) length / 2, 0.0);
+        for (int k = 1; k < length / 2; ++k)
+            magnitude[(size_t) k] = std::hypot (bins[(size_t) k], bins[(size_t) (length / 2 + k)]);
+    }
+
+    /** Frequency of the strongest bin, refined by a parabola through the log magnitudes around it. */
+    double peakFrequency() const
+    {
+        const int k = (int) (std::max_element (magnitude.begin() + 2, magnitude.end() - 2) - magnitude.begin());
+        const double a = std::log (magnitude[(size_t) k - 1]), b = std::log (magnitude[(size_t) k]), c = std::log (magnitude[(size_t) k + 1]);
+        const double offset = 0.5 * (a - c) / (a - 2.0 * b + c);
+        return (k + offset) * sampleRate / length;
+    }
+
+    /** Level near a frequency (largest of the three nearest bins) relative to the peak, in dB. */
+    double levelBelowPeakDb (double frequency) const
+    {
+        const int k = (int) std::lround (frequency * length / sampleRate);
+        const double near = std::max ({ magnitude[(size_t) k - 1], magnitude[(size_t) k], magnitude[(size_t) k + 1] });
+        return 20.0 * std::log10 (near / *std::max_element (magnitude.begin(), magnitude.end()));
+    }
+
+private:
+    double sampleRate;
+    std::vector<double> magnitude;
+};
+} // namespace shiftertest
