@@ -84,24 +84,17 @@ namespace
         cosine = simd::bitXor (simd::select (swap, s, c), cosineSign);
     }
 
-    /** wrapPhase for four lanes, reproducing the rounding of x +- pi and an
-        exact fmod: the multiple of 2 pi is removed in two parts, the first
-        with few enough bits that its product and difference are exact. */
+    /** wrapPhase for four lanes: x minus the nearest multiple of 2 pi, removed
+        in two parts, the first with few enough bits that its product and
+        difference are exact. Within an ulp of pi either end may come out
+        (the library version rounds x +- pi first and differs there by that
+        rounding, a few ulps of x). */
     inline Float4 wrap (Float4 x)
     {
-        const Float4 halfTurn = simd::select (simd::signBitSet (x), broadcast (-pi), broadcast (pi));
-        const Float4 y = x + halfTurn;
-        const Float4 ay = simd::abs (y);
-
         constexpr float turnHigh = 6.28125f;
         constexpr float turnLow = twoPi - turnHigh;
-        const Float4 turns = simd::toFloat (simd::truncateToInt (ay * broadcast (1.0f / twoPi)));
-        Float4 r = (ay - turns * broadcast (turnHigh)) - turns * broadcast (turnLow);
-        // The quotient may be one off next to a multiple of 2 pi.
-        r = simd::select (simd::lessThan (r, broadcast (0.0f)), r + broadcast (twoPi), r);
-        r = simd::select (simd::greaterOrEqual (r, broadcast (twoPi)), r - broadcast (twoPi), r);
-
-        return simd::copySign (r, y) - halfTurn;
+        const Float4 turns = simd::toFloat (simd::roundToInt (x * broadcast (1.0f / twoPi)));
+        return (x - turns * broadcast (turnHigh)) - turns * broadcast (turnLow);
     }
 
     inline void advanceFourBins (float* re, float* negIm, float* lastPhase, float* phaseSum,
