@@ -1,0 +1,185 @@
+#include "PVPitchShifterFixLenFourVoices.h"
+
+#include <cmath>
+
+PVPitchShifterFixLenFourVoices::PVPitchShifterFixLenFourVoices()
+    : detune (std::make_unique<PVPitchShifter2> (detuneFrameLength, 4.0f, false))
+{
+    reset();
+    initialise();
+}
+
+void PVPitchShifterFixLenFourVoices::setSampleRate (float newSampleRate)
+{
+    DspBase::setSampleRate (newSampleRate);
+    for (auto& voice : voices)
+        voice.setSampleRate (newSampleRate);
+    detune->setSampleRate (newSampleRate);
+
+    // A one-pole low-pass with its corner at 100 Hz: 99% of a level step in 10.3 ms.
+    const float coefficient = std::exp (-6.2831855f / (newSampleRate * 0.01f));
+    for (auto* smoother : { &voiceSmoothers[0], &voiceSmoothers[1], &voiceSmoothers[2], &voiceSmoothers[3], &detuneSmoother })
+    {
+        smoother->coefficient = coefficient;
+        smoother->complement = 1.0f - coefficient;
+    }
+
+    // The filters keep their corners below Nyquist themselves, so the 20 kHz
+    // low-passes stay stable at 22.05 and 32 kHz.
+    for (auto* filter : { &inputLowPass, &inputHighPass, &dryLowPass })
+        filter->setSampleRate (newSampleRate);
+    inputLowPass.setParameters (BiquadFilter::lowPass, 20000.0f, 0.707f, 0.0f);
+    inputHighPass.setParameters (BiquadFilter::highPass, 20.0f, 0.707f, 0.0f);
+    dryLowPass.setParameters (BiquadFilter::lowPass, 20000.0f, 0.707f, 0.0f);
+}
+
+void PVPitchShifterFixLenFourVoices::reset()
+{
+    for (auto& voice : voices)
+        voice.reset();
+    detune->reset();
+
+    for (int v = 0; v < numVoices; ++v)
+        voiceSmoothers[(size_t) v].state = voiceLevels[(size_t) v];
+    detuneSmoother.state = detuneLevel;
+
+    inputLowPass.reset();
+    inputHighPass.reset();
+    dryLowPass.reset();
+}
+
+void PVPitchShifterFixLenFourVoices::initialise()
+{
+    inputLowPass.initialise();
+    inputHighPass.initialise();
+    dryLowPass.initialise();
+}
+
+void PVPitchShifterFixLenFourVoices::update()
+{
+    updateVoices();
+    updateDetune();
+    inputLowPass.update();
+    inputHighPass.update();
+    dryLowPass.update();
+}
+
+void PVPitchShifterFixLenFourVoices::updateVoices()
+{
+    for (auto& voice : voices)
+        voice.update();
+}
+
+void PVPitchShifterFixLenFourVoices::updateDetune()
+{
+    detune->setRatio (std::pow (2.0f, (0.01f * (float) detuneCents) / 12.0f));
+}
+
+void PVPitchShifterFixLenFourVoices::copyLeftToRight()
+{
+    for (auto& voice : voices)
+        voice.copyLeftToRight();
+}
+
+void PVPitchShifterFixLenFourVoices::setVoiceRatio (int voice, float ratio)
+{
+    if (isVoice (voice))
+        voices[(size_t) voice].setRatio (ratio);
+}
+
+void PVPitchShifterFixLenFourVoices::setVoiceLevel (int voice, float linearGain)
+{
+    if (isVoice (voice))
+        voiceLevels[(size_t) voice] = linearGain;
+}
+
+void PVPitchShifterFixLenFourVoices::setDetuneInputs (bool fromDry, bool fromVoices12, bool fromVoices34)
+{
+    detuneFromDry = fromDry;
+    detuneFromVoices12 = fromVoices12;
+    detuneFromVoices34 = fromVoices34;
+}
+
+double PVPitchShifterFixLenFourVoices::advanceLevels (std::array<double, numVoices>& gains)
+{
+    for (int v = 0; v < numVoices; ++v)
+        gains[(size_t) v] = (double) voiceSmoothers[(size_t) v].next (voiceLevels[(size_t) v]);
+    return (double) detuneSmoother.next (detuneLevel);
+}
+
+double PVPitchShifterFixLenFourVoices::detuneInput (double dry, const std::array<double, numVoices>& voiceOut) const
+{
+    double s = 0.0;
+    if (detuneFromDry)
+        s = dry;
+    if (detuneFromVoices12)
+        s = s + voiceOut[0] + voiceOut[1];
+    if (detuneFromVoices34)
+        s = s + voiceOut[2] + voiceOut[3];
+    return s;
+}
+
+void PVPitchShifterFixLenFourVoices::processVoicesMono (double& io, double dry)
+{
+    std::array<double, numVoices> gains;
+    const double detuneGain = advanceLevels (gains);
+
+    inputLowPass.processMono (io);
+    inputHighPass.processMono (io);
+    dryLowPass.processMono (dry);
+
+    std::array<double, numVoices> voiceOut;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        voiceOut[(size_t) v] = gains[(size_t) v] * io;
+        voices[(size_t) v].processMono (voiceOut[(size_t) v]);
+    }
+
+    double detuned = detuneInput (dry, voiceOut);
+    detune->processMono (detuned);
+
+    io = voiceOut[0] + voiceOut[1] + voiceOut[2] + voiceOut[3] + detuneGain * detuned;
+}
+
+void PVPitchShifterFixLenFourVoices::processVoicesStereo (double& left, double& right, double dryLeft, double dryRight, bool monoVoices,
+                                                          float rightGain1, float rightGain2, float rightGain3, float rightGain4,
+                                                          float leftGain1, float leftGain2, float leftGain3, float leftGain4)
+{
+    std::array<double, numVoices> gains;
+    const double detuneGain = advanceLevels (gains);
+
+    inputLowPass.processStereo (left, right);
+    inputHighPass.processStereo (left, right);
+    dryLowPass.processStereo (dryLeft, dryRight);
+
+    const std::array<float, numVoices> leftPan { leftGain1, leftGain2, leftGain3, leftGain4 };
+    const std::array<float, numVoices> rightPan { rightGain1, rightGain2, rightGain3, rightGain4 };
+    std::array<double, numVoices> leftOut, rightOut;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto i = (size_t) v;
+        double l = gains[i] * left;
+        double r;
+        if (monoVoices)
+        {
+            voices[i].processMono (l);
+            r = l;
+        }
+        else
+        {
+            r = gains[i] * right;
+            voices[i].processStereo (l, r);
+        }
+        leftOut[i] = (double) leftPan[i] * l;
+        rightOut[i] = (double) rightPan[i] * r;
+    }
+
+    // The detune path takes the voices after panning, and runs in stereo even
+    // when the voices do not.
+    double detunedLeft = detuneInput (dryLeft, leftOut);
+    double detunedRight = detuneInput (dryRight, rightOut);
+    detune->processStereo (detunedLeft, detunedRight);
+
+    left = leftOut[0] + leftOut[1] + leftOut[2] + leftOut[3] + detuneGain * detunedLeft;
+    right = rightOut[0] + rightOut[1] + rightOut[2] + rightOut[3] + detuneGain * detunedRight;
+}
