@@ -10,8 +10,8 @@ struct SlotDescription
     float defaultValue;
 };
 
-// log(16.5) / log(32): the level position that gives a gain of exactly 1.0.
-constexpr float unityLevel = 0.80888003f;
+// log(16.5) / log(32): the level position that gives a gain of 1.0.
+constexpr float unityLevel = 0.80887882f;
 
 constexpr SlotDescription slotTable[Polyvoxeter::numSlots] = {
     { "OnBypass", 1.0f },
@@ -76,7 +76,8 @@ Polyvoxeter::Polyvoxeter()
 
 float Polyvoxeter::gainFromNormalised (float x)
 {
-    return (std::pow (32.0f, x) - 1.0f) / 31.0f * 2.0f;
+    // Double precision, so that the unity position gives exactly 1.0.
+    return (float) ((std::pow (32.0, (double) x) - 1.0) / 31.0 * 2.0);
 }
 
 float Polyvoxeter::ratioFromNormalised (float x)
@@ -142,7 +143,19 @@ void Polyvoxeter::setParameter (int slot, float value)
     }
 }
 
-void Polyvoxeter::parameterChanged (int) {}
+void Polyvoxeter::parameterChanged (int slot)
+{
+    // Only flags here: this may run on any thread, and the smoothers and the
+    // filter belong to the audio thread, which acts on them at its next block.
+    switch (slot)
+    {
+        case dryLevelSlot: dryRampRequested = true; break;
+        case lowpassFreqSlot:
+        case lowpassQSlot: lowpassUpdateRequested = true; break;
+        case levelSlot: outputRampRequested = true; break;
+        default: break;
+    }
+}
 
 float Polyvoxeter::getDefaultValue (int slot) const
 {
@@ -157,14 +170,33 @@ const char* Polyvoxeter::getParameterName (int slot) const
 void Polyvoxeter::setSampleRate (float newSampleRate)
 {
     DspBase::setSampleRate (newSampleRate);
+    dryVolume.setSampleRate (newSampleRate);
+    envelope.setSampleRate (newSampleRate);
 
+    // The voices run at 44.1 or 48 kHz when the host runs at a whole multiple
+    // of either; other rates run them at the host rate.
     const long rounded = std::lround (newSampleRate);
     rateFactor = 1;
     if (rounded > 0 && rounded % 44100 == 0)
         rateFactor = (int) (rounded / 44100);
     else if (rounded > 0 && rounded % 48000 == 0)
         rateFactor = (int) (rounded / 48000);
-    rateMask = rateFactor - 1;
+    voices.setSampleRate (rateFactor > 1 ? newSampleRate / (float) rateFactor : newSampleRate);
+
+    for (auto* filter : { &antiAliasFilter, &reconstructionFilter })
+    {
+        filter->setSampleRate (newSampleRate);
+        filter->setParameters (BiquadFilter::lowPass, 20000.0f, 0.707f, 0.0f);
+    }
+
+    lowpass.setSampleRateAndGlide (newSampleRate, 10.0f);
+    lowpass.setType (BiquadFilter::lowPass);
+    outputVolume.setSampleRate (newSampleRate);
+
+    dryDelaySize = 1024 * rateFactor;
+    dryDelayLeft = std::make_unique<double[]> ((size_t) dryDelaySize);
+    dryDelayRight = std::make_unique<double[]> ((size_t) dryDelaySize);
+    clearDryDelay();
 }
 
 void Polyvoxeter::setBlockSize (int numSamples, bool reallocate)
@@ -173,19 +205,84 @@ void Polyvoxeter::setBlockSize (int numSamples, bool reallocate)
     allocateBlockBuffers (numSamples, reallocate);
 }
 
+// Everything runs sample by sample inside: no per-block buffers to keep.
 void Polyvoxeter::allocateBlockBuffers (int, bool) {}
 
-void Polyvoxeter::reset() {}
+void Polyvoxeter::clearDryDelay()
+{
+    if (dryDelayLeft != nullptr)
+    {
+        std::fill_n (dryDelayLeft.get(), dryDelaySize, 0.0);
+        std::fill_n (dryDelayRight.get(), dryDelaySize, 0.0);
+    }
+    dryDelayWriteIndex = 0;
+}
 
-void Polyvoxeter::initialise() {}
+void Polyvoxeter::reset()
+{
+    envelope.reset();
+    voices.reset();
+    decimationCounter = 0;
+    antiAliasFilter.reset();
+    reconstructionFilter.reset();
+    for (size_t v = 0; v < numVoices; ++v)
+        cachedRatio[v] = voiceRatio[v];
+    cachedCents = detuneCents;
+    lowpass.reset();
+    clearDryDelay();
+}
 
-void Polyvoxeter::update() {}
+void Polyvoxeter::initialise()
+{
+    voices.initialise();
+    antiAliasFilter.initialise();
+    reconstructionFilter.initialise();
+    lowpass.initialise();
+    dryVolume.initialise();
+    outputVolume.initialise();
+    envelope.initialise();
+}
+
+void Polyvoxeter::update()
+{
+    voices.updateVoices();
+    voices.updateDetune();
+    voices.update();
+    antiAliasFilter.update();
+    reconstructionFilter.update();
+    lowpass.update();
+    dryVolume.startRamp();
+    outputVolume.startRamp();
+}
 
 void Polyvoxeter::prepare()
 {
     reset();
+
+    dryVolume.setTarget (dryGain);
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const float ratio = voiceRatio[(size_t) v];
+        cachedRatio[(size_t) v] = ratio;
+        voices.setVoiceRatio (v, ratio);
+    }
+    cachedCents = detuneCents;
+    voices.setDetuneCents (cachedCents);
+    applyLevelsAndDetune();
+    lowpass.setFrequency (lowpassFrequency);
+    lowpass.setQ (lowpassQ);
+    outputVolume.setTarget (outputGain);
     previousMonoInput = monoInput;
+
+    // Requests made before now are covered by the snap below.
+    dryRampRequested = false;
+    outputRampRequested = false;
+    lowpassUpdateRequested = false;
+
+    // initialise() ran just before, so the smoothers snap to their targets and
+    // the low-pass takes its coefficients without a glide.
     update();
+    voices.reset();
 }
 
 int Polyvoxeter::dryDelaySamples() const
@@ -197,16 +294,259 @@ int Polyvoxeter::dryDelaySamples() const
     return 0;
 }
 
-void Polyvoxeter::processBlockStereo (float*, float*, int numSamples)
+Polyvoxeter::PanGains Polyvoxeter::panGains (float position)
 {
-    if (numSamples > blockSize)
-        setBlockSize (numSamples, true);
+    // The law flattens near both ends: the outer 1/12 steps move by 0.05.
+    static constexpr float table[14] = { 0.0f, 0.05f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f,
+                                         0.6f, 0.7f, 0.8f, 0.9f, 0.95f, 1.0f, 1.0f };
+    const float y = 12.0f * sanitise (position);
+    const int i = std::min ((int) y, 12);
+    const float f = y - (float) i;
+    const double share = (1.0f - f) * table[i] + f * table[i + 1];
+    // sqrt(2 (1 - share)) rather than sqrt(1 - share) * 1.4142135: the same
+    // law, but exactly 1.0 at the centre, so a centred signal is untouched.
+    return { std::sqrt (2.0 * (1.0 - share)), std::sqrt (2.0 * share) };
 }
 
-void Polyvoxeter::processBlockMono (float*, int numSamples)
+void Polyvoxeter::applyLevelsAndDetune()
+{
+    for (int v = 0; v < numVoices; ++v)
+        voices.setVoiceLevel (v, voiceLevel[(size_t) v]);
+    voices.setDetuneInputs (detuneDryIn, detuneVoices12In, detuneVoices34In);
+    voices.setDetuneLevel (detuneLevel);
+}
+
+bool Polyvoxeter::applyTranspositions()
+{
+    bool changed = false;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const float ratio = voiceRatio[(size_t) v];
+        if (ratio != cachedRatio[(size_t) v])
+        {
+            cachedRatio[(size_t) v] = ratio;
+            voices.setVoiceRatio (v, ratio);
+            changed = true;
+        }
+    }
+
+    const int cents = detuneCents;
+    if (cents != cachedCents)
+    {
+        cachedCents = cents;
+        voices.setDetuneCents (cents);
+        changed = true;
+    }
+
+    return changed;
+}
+
+Polyvoxeter::BlockSettings Polyvoxeter::beginBlock (bool stereo)
+{
+    // A new transposition restarts the shifter from silence at the block
+    // boundary: its frames would otherwise mix two ratios.
+    if (applyTranspositions())
+    {
+        voices.updateVoices();
+        voices.updateDetune();
+        voices.reset();
+        antiAliasFilter.reset();
+        reconstructionFilter.reset();
+        decimationCounter = 0;
+    }
+    applyLevelsAndDetune();
+
+    if (dryRampRequested.exchange (false))
+    {
+        dryVolume.setTarget (dryGain);
+        dryVolume.startRamp();
+    }
+    if (outputRampRequested.exchange (false))
+    {
+        outputVolume.setTarget (outputGain);
+        outputVolume.startRamp();
+    }
+    if (lowpassUpdateRequested.exchange (false))
+    {
+        lowpass.setFrequency (lowpassFrequency);
+        lowpass.setQ (lowpassQ);
+        lowpass.update();
+    }
+    lowpass.startGlide();
+
+    BlockSettings settings {};
+    settings.envelopeOnDry = envelopeDryIn;
+    settings.lowpassOnDry = lowpassDryIn;
+    settings.link = envelopeLink;
+    const bool align = dryAlign;
+    settings.useDelay = align || settings.envelopeOnDry;
+    settings.delay = align ? 512 * rateFactor : settings.envelopeOnDry ? 128 * rateFactor : 0;
+
+    // Attack time constant: 0..4000 ms along the 81^x curve.
+    const float attack = envelopeAttack;
+    const double attackMs = (double) eightyOneCurve (attack) * 4000.0;
+    const double riseCoefficient = attack > 0.0f && attackMs > 0.0
+                                       ? std::exp (-1000.0 / ((double) getSampleRate() * attackMs))
+                                       : 0.0;
+    envelope.setParameters (envelopeSensitivity, riseCoefficient, (align ? 512 : 128) * rateFactor);
+
+    if (stereo)
+    {
+        if (monoInput != previousMonoInput)
+        {
+            voices.copyLeftToRight();
+            previousMonoInput = monoInput;
+        }
+        settings.dry = panGains (dryPan);
+        for (size_t v = 0; v < numVoices; ++v)
+            settings.voice[v] = panGains (voicePan[v]);
+    }
+    return settings;
+}
+
+// Audio thread.
+void Polyvoxeter::processBlockStereo (float* left, float* right, int numSamples)
 {
     if (numSamples > blockSize)
         setBlockSize (numSamples, true);
+
+    const auto settings = beginBlock (true);
+    const bool monoVoices = monoInput;
+    const double k = rateFactor;
+    const auto& pan = settings.voice;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        double dryL = left[j], dryR = right[j];
+        double wetL = dryL, wetR = dryR;
+
+        // The envelope listens to the undelayed input.
+        double gainL = 1.0, gainR = 1.0;
+        envelope.processStereo (gainL, gainR, dryL, dryR, settings.link);
+
+        const int w = dryDelayWriteIndex;
+        dryDelayLeft[(size_t) w] = dryL;
+        dryDelayRight[(size_t) w] = dryR;
+        if (settings.useDelay)
+        {
+            const int r = w >= settings.delay ? w - settings.delay : w - settings.delay + dryDelaySize;
+            dryL = dryDelayLeft[(size_t) r];
+            dryR = dryDelayRight[(size_t) r];
+        }
+        dryDelayWriteIndex = w + 1 < dryDelaySize ? w + 1 : 0;
+
+        dryL *= settings.dry.left;
+        dryR *= settings.dry.right;
+        dryVolume.processStereo (dryL, dryR);
+
+        // Down to the voices' rate: every k-th band-limited sample, scaled by
+        // k so the zero-filled result keeps its level after reconstruction.
+        antiAliasFilter.processStereo (wetL, wetR);
+        if (decimationCounter == 0)
+        {
+            wetL *= k;
+            wetR *= k;
+            voices.processVoicesStereo (wetL, wetR, dryL * k, dryR * k, monoVoices,
+                                        (float) pan[0].right, (float) pan[1].right, (float) pan[2].right, (float) pan[3].right,
+                                        (float) pan[0].left, (float) pan[1].left, (float) pan[2].left, (float) pan[3].left);
+        }
+        else
+        {
+            wetL = wetR = 0.0;
+        }
+        reconstructionFilter.processStereo (wetL, wetR);
+        if (++decimationCounter >= rateFactor)
+            decimationCounter = 0;
+
+        if (settings.envelopeOnDry)
+        {
+            dryL *= gainL;
+            dryR *= gainR;
+        }
+        wetL *= gainL;
+        wetR *= gainR;
+
+        double outL, outR;
+        if (settings.lowpassOnDry)
+        {
+            outL = wetL + dryL;
+            outR = wetR + dryR;
+            lowpass.processStereo (outL, outR);
+        }
+        else
+        {
+            lowpass.processStereo (wetL, wetR);
+            outL = wetL + dryL;
+            outR = wetR + dryR;
+        }
+
+        outputVolume.processStereo (outL, outR);
+        left[j] = (float) outL;
+        right[j] = (float) outR;
+    }
+}
+
+// Audio thread.
+void Polyvoxeter::processBlockMono (float* samples, int numSamples)
+{
+    if (numSamples > blockSize)
+        setBlockSize (numSamples, true);
+
+    const auto settings = beginBlock (false);
+    const double k = rateFactor;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        double dry = samples[j];
+        double wet = dry;
+
+        double gain = 1.0;
+        envelope.processSample (gain, dry, 0);
+
+        const int w = dryDelayWriteIndex;
+        dryDelayLeft[(size_t) w] = dry;
+        if (settings.useDelay)
+        {
+            const int r = w >= settings.delay ? w - settings.delay : w - settings.delay + dryDelaySize;
+            dry = dryDelayLeft[(size_t) r];
+        }
+        dryDelayWriteIndex = w + 1 < dryDelaySize ? w + 1 : 0;
+
+        dryVolume.processMono (dry);
+
+        antiAliasFilter.processMono (wet);
+        if (decimationCounter == 0)
+        {
+            wet *= k;
+            voices.processVoicesMono (wet, dry * k);
+        }
+        else
+        {
+            wet = 0.0;
+        }
+        reconstructionFilter.processMono (wet);
+        if (++decimationCounter >= rateFactor)
+            decimationCounter = 0;
+
+        if (settings.envelopeOnDry)
+            dry *= gain;
+        wet *= gain;
+
+        double out;
+        if (settings.lowpassOnDry)
+        {
+            out = wet + dry;
+            lowpass.processMono (out);
+        }
+        else
+        {
+            lowpass.processMono (wet);
+            out = wet + dry;
+        }
+
+        outputVolume.processMono (out);
+        samples[j] = (float) out;
+    }
 }
 
 void Polyvoxeter::processBlockRouted (float* left, float* right, int numSamples)

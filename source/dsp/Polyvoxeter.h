@@ -1,8 +1,13 @@
 #pragma once
 
+#include "BiquadFilter.h"
 #include "FxBase.h"
+#include "PVPitchShifterFixLenFourVoices.h"
+#include "SmoothVolume.h"
+#include "SwellGain.h"
 
 #include <array>
+#include <memory>
 
 /** The whole harmonizer effect as one block-processing module: dry path with
     delay and panning, four pitch-shifted voices and a detune voice, the swell
@@ -97,9 +102,51 @@ public:
     static float lowpassFrequencyFromNormalised (float x);
     static float lowpassQFromNormalised (float x);
 
+    /** Left and right gains of the pan law at position 0..1 (1.0 each at the centre). */
+    struct PanGains
+    {
+        double left, right;
+    };
+    static PanGains panGains (float position);
+
 private:
+    struct BlockSettings
+    {
+        PanGains dry;
+        std::array<PanGains, numVoices> voice;
+        bool useDelay, envelopeOnDry, lowpassOnDry, link;
+        int delay;
+    };
+
+    /** Brings the sub-components up to the latest parameter values; audio thread. */
+    BlockSettings beginBlock (bool stereo);
+    void applyLevelsAndDetune();
+    bool applyTranspositions();
+    void clearDryDelay();
+
+    // Sub-components (audio thread, or while the host has stopped processing).
+    PVPitchShifterFixLenFourVoices voices;
+    int decimationCounter = 0;
+    BiquadFilter antiAliasFilter;
+    BiquadFilter reconstructionFilter;
+    SmoothVolume dryVolume;
+    SmoothVolume outputVolume;
+    BiquadFilterRT lowpass;
+    SwellGain envelope;
+
     int rateFactor = 1;
-    int rateMask = 0;
+
+    std::unique_ptr<double[]> dryDelayLeft, dryDelayRight;
+    int dryDelaySize = 0;
+    int dryDelayWriteIndex = 0;
+
+    std::array<float, numVoices> cachedRatio {};
+    int cachedCents = 0;
+
+    // Requests from parameterChanged(), picked up at the next block start.
+    Relaxed<bool> dryRampRequested { false };
+    Relaxed<bool> outputRampRequested { false };
+    Relaxed<bool> lowpassUpdateRequested { false };
 
     Relaxed<bool> moduleOn { false };
     Relaxed<bool> monoInput { false };

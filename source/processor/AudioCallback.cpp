@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "SmoothVolume.h"
+
 using namespace Tavrik::Vexilor;
 
 namespace
@@ -11,15 +13,14 @@ constexpr float silenceThreshold = 1.0e-15f;
 // prepares with a tiny block size does not make us process in tiny chunks.
 constexpr int minimumChunkSize = 256;
 
-int bypassRampLengthFor (double sampleRate)
+// A NaN or infinity from the host would otherwise live on for ever in the
+// shifters' overlap-add buffers and filter memories: such a sample enters the
+// effect (and the dry copy it is crossfaded with) as silence instead.
+void replaceNonFiniteWithSilence (float* samples, int numSamples)
 {
-    if (sampleRate < 34050.0)
-        return 1024;
-    if (sampleRate < 68000.0)
-        return 2048;
-    if (sampleRate < 136000.0)
-        return 4096;
-    return 8192;
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
 }
 } // namespace
 
@@ -42,7 +43,8 @@ void VexilorPolyvoxeterAudioProcessor::prepareToPlay (double sampleRate, int sam
     std::fill_n (dryBufferLeft.get(), dryCapacity, 0.0f);
     std::fill_n (dryBufferRight.get(), dryCapacity, 0.0f);
 
-    bypassRampLength = bypassRampLengthFor (sampleRate);
+    // The crossfade lasts as long as the effect's own level ramps.
+    bypassRampLength = SmoothVolume::rampLengthForSampleRate ((float) sampleRate);
     bypassRampCounter = bypassRampLength;
     bypassRampStep = 1.0f / (float) bypassRampLength;
 
@@ -119,9 +121,11 @@ void VexilorPolyvoxeterAudioProcessor::processChunk (float* left, float* right, 
     float* dryLeft = dryBufferLeft.get();
     float* dryRight = dryBufferRight.get();
 
+    replaceNonFiniteWithSilence (left, numSamples);
     std::copy_n (left, numSamples, dryLeft);
     if (right != nullptr)
     {
+        replaceNonFiniteWithSilence (right, numSamples);
         std::copy_n (right, numSamples, dryRight);
         module.setMonoInput (monoToStereo);
         module.processBlockStereo (left, right, numSamples);

@@ -1,0 +1,252 @@
+#include "PluginProcessor.h"
+#include "SignalAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace testsignals;
+
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+/** A processor on a given layout, prepared, with helpers to set parameters by row. */
+class Callback : public ::testing::Test
+{
+protected:
+    VexilorPolyvoxeterAudioProcessor processor;
+    juce::MidiBuffer midi;
+
+    void prepare (double rate, int blockSize, Set in = Set::stereo(), Set out = Set::stereo())
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        ASSERT_TRUE (processor.setBusesLayout (layout));
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+    }
+
+    void set (int row, float value) { processor.getParameterObject (row)->setValueNotifyingHost (value); }
+
+    /** Output level 0: the processed share is silent, so output = (1 - mix) x input. */
+    void makeEffectSilent() { set (28, 0.0f); }
+
+    juce::AudioBuffer<float> constantBlock (int channels, int length, float value)
+    {
+        juce::AudioBuffer<float> buffer (channels, length);
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, length);
+        return buffer;
+    }
+
+    void run (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); }
+};
+} // namespace
+
+TEST_F (Callback, BypassCrossfadeIsLinearAndReversesFromWhereItIs)
+{
+    prepare (48000.0, 512);
+    makeEffectSilent();
+    // Let the output level ramp settle so the processed share is exactly 0.
+    for (int i = 0; i < 8; ++i)
+    {
+        auto settle = constantBlock (2, 512, 1.0f);
+        run (settle);
+    }
+
+    set (0, 0.0f); // bypass: the input fades in over 2048 samples
+    auto fade = constantBlock (2, 1024, 1.0f);
+    run (fade);
+    for (int j : { 0, 511, 1023 })
+        EXPECT_NEAR (fade.getSample (0, j), (float) (j + 1) / 2048.0f, 1.0e-4f) << j;
+
+    set (0, 1.0f); // back on halfway: from share 0.5 back to 0 over a full ramp
+    auto back = constantBlock (2, 2048, 1.0f);
+    run (back);
+    EXPECT_NEAR (back.getSample (1, 0), 0.5f - 0.5f / 2048.0f, 1.0e-4f);
+    EXPECT_NEAR (back.getSample (1, 1023), 0.25f, 1.0e-3f);
+    EXPECT_NEAR (back.getSample (1, 2047), 0.0f, 1.0e-4f);
+}
+
+TEST_F (Callback, BypassedPassesTheInputExactlyAndCopiesMonoToBothOutputs)
+{
+    prepare (48000.0, 512, Set::mono(), Set::stereo());
+    set (0, 0.0f);
+    for (int i = 0; i < 6; ++i) // the 2048-sample fade-out
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        run (buffer);
+    }
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    const auto input = sine (440.0, 48000.0, 512);
+    buffer.copyFrom (0, 0, input.data(), 512);
+    buffer.clear (1, 0, 512);
+    run (buffer);
+    for (int j = 0; j < 512; ++j)
+    {
+        ASSERT_EQ (buffer.getSample (0, j), input[(size_t) j]);
+        ASSERT_EQ (buffer.getSample (1, j), input[(size_t) j]);
+    }
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+}
+
+TEST_F (Callback, ReportedLatencyFollowsAlignEnvelopeAndBypass)
+{
+    struct Case
+    {
+        double rate;
+        float dryAlign, envelopeDryIn, onBypass;
+        int latency;
+    };
+    const Case cases[] = {
+        { 96000.0, 1.0f, 1.0f, 1.0f, 1024 }, { 96000.0, 0.0f, 1.0f, 1.0f, 256 }, { 96000.0, 0.0f, 0.0f, 1.0f, 0 },
+        { 96000.0, 1.0f, 1.0f, 0.0f, 0 },    { 48000.0, 1.0f, 0.0f, 1.0f, 512 }, { 44100.0, 0.0f, 1.0f, 1.0f, 128 },
+        { 192000.0, 1.0f, 0.0f, 1.0f, 2048 },
+    };
+    for (const auto& c : cases)
+    {
+        prepare (c.rate, 256);
+        set (1, c.dryAlign);
+        set (22, c.envelopeDryIn);
+        set (0, c.onBypass);
+        auto buffer = constantBlock (2, 256, 0.0f);
+        run (buffer);
+        EXPECT_EQ (processor.getLatencySamples(), c.latency) << c.rate << " align " << c.dryAlign << " env " << c.envelopeDryIn;
+    }
+}
+
+TEST_F (Callback, LongBlockMatchesTheSameAudioInPreparedSizedBlocks)
+{
+    const auto input = sine (330.0, 48000.0, 4096);
+    const auto render = [&] (int blockSize)
+    {
+        VexilorPolyvoxeterAudioProcessor fresh;
+        fresh.setRateAndBufferSizeDetails (48000.0, 512);
+        fresh.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> out (2, 4096);
+        for (int start = 0; start < 4096; start += blockSize)
+        {
+            juce::AudioBuffer<float> block (2, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, input.data() + start, blockSize);
+            fresh.processBlock (block, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, start, block, ch, 0, blockSize);
+        }
+        return out;
+    };
+
+    const auto inOneGo = render (4096);
+    const auto inChunks = render (512);
+    EXPECT_GT (inOneGo.getRMSLevel (0, 2048, 2048), 0.01f);
+    for (int j = 0; j < 4096; ++j)
+        ASSERT_EQ (inOneGo.getSample (0, j), inChunks.getSample (0, j)) << j;
+}
+
+TEST_F (Callback, SuspendedProcessingIsSilent)
+{
+    prepare (48000.0, 512);
+    processor.suspendProcessing (true);
+    auto buffer = constantBlock (2, 512, 0.5f);
+    run (buffer);
+    processor.suspendProcessing (false);
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+}
+
+TEST_F (Callback, UnpreparedProcessorOnlyClearsSurplusOutputs)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (Set::mono());
+    layout.outputBuses.add (Set::stereo());
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    auto buffer = constantBlock (2, 64, 0.5f);
+    run (buffer);
+    EXPECT_EQ (buffer.getSample (0, 10), 0.5f);
+    EXPECT_EQ (buffer.getMagnitude (1, 0, 64), 0.0f);
+}
+
+TEST_F (Callback, OneNonFiniteInputSampleDoesNotPoisonTheOutput)
+{
+    prepare (48000.0, 512);
+    for (float poison : { NAN, INFINITY, -INFINITY })
+    {
+        auto buffer = constantBlock (2, 512, 0.1f);
+        buffer.setSample (0, 100, poison);
+        buffer.setSample (1, 200, poison);
+        run (buffer);
+        EXPECT_TRUE (allFinite (buffer.getReadPointer (0), 512));
+        EXPECT_TRUE (allFinite (buffer.getReadPointer (1), 512));
+
+        bool laterFinite = true;
+        float laterPeak = 0.0f;
+        for (int i = 0; i < 40; ++i)
+        {
+            auto later = constantBlock (2, 512, 0.0f);
+            const auto tone = sine (220.0, 48000.0, 512, 0.3);
+            later.copyFrom (0, 0, tone.data(), 512);
+            later.copyFrom (1, 0, tone.data(), 512);
+            run (later);
+            laterFinite = laterFinite && allFinite (later.getReadPointer (0), 512) && allFinite (later.getReadPointer (1), 512);
+            laterPeak = std::max (laterPeak, later.getMagnitude (0, 512));
+        }
+        EXPECT_TRUE (laterFinite);
+        EXPECT_GT (laterPeak, 0.05f);
+    }
+}
+
+TEST_F (Callback, EveryRateLayoutAndBlockSizeProducesFiniteSoundAtTheRightPitch)
+{
+    // The default program: dry plus voices at -24, -12, +12, +24 and the detune voice.
+    struct Layout
+    {
+        Set in, out;
+    };
+    const Layout layouts[] = { { Set::mono(), Set::mono() }, { Set::mono(), Set::stereo() }, { Set::stereo(), Set::stereo() } };
+    const double rates[] = { 22050.0, 32000.0, 44100.0, 48000.0, 50000.0, 88200.0, 96000.0, 132300.0, 144000.0, 176400.0, 192000.0 };
+    const int blockSizes[] = { 1, 37, 512, 8192 };
+
+    for (const auto& layout : layouts)
+        for (double rate : rates)
+            for (int blockSize : blockSizes)
+            {
+                SCOPED_TRACE (juce::String (rate) + " Hz, block " + juce::String (blockSize) + ", "
+                              + layout.in.getDescription() + " -> " + layout.out.getDescription());
+                VexilorPolyvoxeterAudioProcessor fresh;
+                juce::AudioProcessor::BusesLayout busLayout;
+                busLayout.inputBuses.add (layout.in);
+                busLayout.outputBuses.add (layout.out);
+                ASSERT_TRUE (fresh.setBusesLayout (busLayout));
+                // Hosts may send longer blocks than they prepared for.
+                fresh.setRateAndBufferSizeDetails (rate, std::min (blockSize, 512));
+                fresh.prepareToPlay (rate, std::min (blockSize, 512));
+
+                const int channels = layout.out.size();
+                const auto length = (int) (rate * 0.4);
+                const auto input = sine (440.0, rate, (size_t) length, 0.25);
+                juce::AudioBuffer<float> out (channels, length);
+                for (int start = 0; start < length; start += blockSize)
+                {
+                    const int n = std::min (blockSize, length - start);
+                    juce::AudioBuffer<float> block (channels, n);
+                    block.clear();
+                    for (int ch = 0; ch < layout.in.size(); ++ch)
+                        block.copyFrom (ch, 0, input.data() + start, n);
+                    fresh.processBlock (block, midi);
+                    for (int ch = 0; ch < channels; ++ch)
+                        out.copyFrom (ch, start, block, ch, 0, n);
+                }
+
+                for (int ch = 0; ch < channels; ++ch)
+                    ASSERT_TRUE (allFinite (out.getReadPointer (ch), (size_t) length));
+                const auto tail = (size_t) (rate * 0.2);
+                const float* lastPart = out.getReadPointer (channels - 1) + length - (int) tail;
+                EXPECT_GT (rms (lastPart, tail), 0.02);
+                EXPECT_LT (out.getMagnitude (0, length), 4.0f);
+                // The voice an octave up is there (880 Hz), well above the noise floor.
+                EXPECT_GT (magnitudeAt (lastPart, tail, 880.0, rate), 20.0 * magnitudeAt (lastPart, tail, 1234.0, rate));
+            }
+}
