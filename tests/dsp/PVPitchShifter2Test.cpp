@@ -146,3 +146,21 @@ TEST (PVPitchShifter2, GainFollowsTheRatioHeldWhenTheRateIsSet)
     // (log2 r + 2) * 0.3 + 0.4 over its value at unison
     EXPECT_NEAR (gainUp / 0.7515f, 1.0 + 0.3 * 50.0 / 1200.0, 1e-3);
 }
+
+TEST (PVPitchShifter2, AFrameThatShrinksByMoreThanAHopLeavesNoEchoBehind)
+{
+    // From ratio 1 to 2 the resampled frame shrinks from 512 to 256 samples
+    // while the accumulator still holds 384 samples of earlier frames. All of
+    // that must drain: once the input falls silent the output dies away.
+    auto shifter = detuneShifter (44100.0f);
+    auto x = sine (500.0, 44100.0, 3000);
+    for (int i = 0; i < 3000; ++i)
+    {
+        if (i == 2000)
+            shifter->setRatio (2.0f);
+        shifter->processMono (x[(size_t) i]);
+    }
+    const auto tail = processMono (*shifter, std::vector<double> (4000, 0.0));
+    for (int i = 2000; i < 4000; ++i)
+        ASSERT_EQ (tail[(size_t) i], 0.0) << i;
+}
