@@ -3,12 +3,13 @@
 // Four floats processed together. The spectral code (FFT passes, the phase
 // vocoder's per-bin loop) is written once against this small type; on x86-64
 // it maps onto SSE2, which every 64-bit x86 processor has, so no compiler
-// flag or run-time dispatch is needed. Elsewhere a plain array stands in.
+// flag or run-time dispatch is needed. Elsewhere (or with
+// POLYVOXETER_NO_SIMD defined, to check it) a plain array stands in.
 
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#if ! defined(POLYVOXETER_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
  #define POLYVOXETER_FLOAT4_SSE2 1
  #include <emmintrin.h>
 #else
