@@ -15,15 +15,20 @@
 #include <juce_events/juce_events.h>
 
 #include <iostream>
+#include <limits>
 #include <optional>
 
 namespace
 {
-juce::String describeSound (VexilorPolyvoxeterAudioProcessor& processor, const RenderOptions& options)
+/** Program, preset and settings; a title has room for a few settings only. */
+juce::String describeSound (VexilorPolyvoxeterAudioProcessor& processor, const RenderOptions& options,
+                            size_t settingsShown = std::numeric_limits<size_t>::max())
 {
     auto text = describeProgram (processor);
     if (options.preset != juce::File())
         text << ", preset " << options.preset.getFileName();
+    if (options.assignments.size() > settingsShown)
+        return text << ", " << (int) options.assignments.size() << " parameter settings";
     for (const auto& assignment : options.assignments)
         text << ", " << assignment.name << "=" << assignment.text;
     return text;
@@ -108,7 +113,7 @@ int renderFile (const RenderOptions& options)
 
     const auto sound = describeSound (*processor, options);
     if (spectrogram)
-        spectrogram->write (result, "Input: " + options.input.getFileName(), "Output: " + sound);
+        spectrogram->write (result, "Input: " + options.input.getFileName(), "Output: " + describeSound (*processor, options, 2));
 
     wav.commit();
     if (spectrogram)

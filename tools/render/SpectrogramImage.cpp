@@ -120,6 +120,7 @@ void drawPanel (juce::Graphics& g, const SpectrogramPanel& panel, int left, cons
                 double spanSeconds, float topDecibels)
 {
     const juce::Rectangle<int> plotArea (left, topMargin, plotWidth, plotHeight);
+    g.setOpacity (1.0f); // images take the current colour's opacity
     g.drawImageAt (drawPlot (panel.spectrogram, axis, spanSeconds, topDecibels), plotArea.getX(), plotArea.getY());
 
     g.setColour (textColour);
