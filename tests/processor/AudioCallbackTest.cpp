@@ -94,6 +94,35 @@ TEST_F (Callback, BypassedPassesTheInputExactlyAndCopiesMonoToBothOutputs)
     EXPECT_EQ (processor.getLatencySamples(), 0);
 }
 
+TEST_F (Callback, FadeInAfterACompletedFadeOutStartsFromAnEmptyEffect)
+{
+    prepare (48000.0, 512);
+    set (1, 1.0f); // dry delay of 512 samples holds audio
+    for (int i = 0; i < 10; ++i)
+    {
+        auto loud = constantBlock (2, 512, 0.5f);
+        run (loud);
+    }
+
+    set (0, 0.0f);
+    for (int i = 0; i < 6; ++i) // fade-out completes within 2048 samples
+    {
+        auto silence = constantBlock (2, 512, 0.0f);
+        run (silence);
+    }
+
+    // Back on with silent input: nothing of the earlier audio may come out.
+    set (0, 1.0f);
+    float peak = 0.0f;
+    for (int i = 0; i < 12; ++i)
+    {
+        auto silence = constantBlock (2, 512, 0.0f);
+        run (silence);
+        peak = std::max (peak, silence.getMagnitude (0, 512));
+    }
+    EXPECT_LT (peak, 1.0e-6f);
+}
+
 TEST_F (Callback, ReportedLatencyFollowsAlignEnvelopeAndBypass)
 {
     struct Case
