@@ -1,15 +1,42 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the plug-in and shows where the bundles are.
+# Installs what is needed, builds in Release, renders the demo phrase through
+# the plug-in into demo/ (WAV and spectrogram) and installs the LV2 and VST3
+# bundles for the current user.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 install_packages
 configure
-cmake --build "$BUILD_DIR" --target VexilorPolyvoxeter_VST3 VexilorPolyvoxeter_LV2 VexilorPolyvoxeter_Standalone
+cmake --build "$BUILD_DIR" --target polyvoxeter-render \
+  VexilorPolyvoxeter_VST3 VexilorPolyvoxeter_LV2 VexilorPolyvoxeter_Standalone
+
+renderer="$BUILD_DIR/tools/polyvoxeter-render"
+demo="$ROOT/demo"
+mkdir -p "$demo"
+
+echo
+"$renderer" --generate-demo "$demo/input.wav"
+echo
+"$renderer" "$demo/input.wav" "$demo/output.wav" --stereo --compensate-latency \
+  --spectrogram "$demo/spectrogram.png"
 
 artefacts="$BUILD_DIR/VexilorPolyvoxeter_artefacts/Release"
+install_bundle() { # bundle, destination folder
+  mkdir -p "$2"
+  rm -rf "$2/$(basename "$1")"
+  cp -R "$1" "$2/"
+  echo "  $2/$(basename "$1")"
+}
+
 echo
-echo "Built:"
-echo "  VST3:       $artefacts/VST3/VexilorPolyvoxeter.vst3"
-echo "  LV2:        $artefacts/LV2/VexilorPolyvoxeter.lv2"
-echo "  Standalone: $artefacts/Standalone/VexilorPolyvoxeter"
+echo "Installed the plug-ins for this user (hosts scan these folders):"
+install_bundle "$artefacts/LV2/VexilorPolyvoxeter.lv2" "$HOME/.lv2"
+install_bundle "$artefacts/VST3/VexilorPolyvoxeter.vst3" "$HOME/.vst3"
+
+echo
+echo "Demo:"
+echo "  Input:       $demo/input.wav"
+echo "  Output:      $demo/output.wav"
+echo "  Spectrogram: $demo/spectrogram.png"
+echo "  Standalone:  $artefacts/Standalone/VexilorPolyvoxeter"
+echo "Render your own files with: $renderer IN.wav OUT.wav [options] (--help lists them)"
