@@ -24,7 +24,7 @@ juce::String positionalAttribute (const juce::XmlElement& element, int position)
 /** Sets the parameters from the document's values by parameter name, as the
     processor's preset loader does. Used only while the processor has no
     loader of its own. */
-int applyPresetValuesByName (VexilorPolyvoxeterAudioProcessor& processor, const juce::XmlElement& document)
+[[maybe_unused]] int applyPresetValuesByName (VexilorPolyvoxeterAudioProcessor& processor, const juce::XmlElement& document)
 {
     const auto* properties = document.getChildByName ("Properties");
     if (properties == nullptr)
