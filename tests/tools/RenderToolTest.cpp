@@ -49,6 +49,7 @@ TEST_P (DryRender, ReproducesTheInputAfterTheReportedLatency)
         arguments.add ("--stereo");
     const auto run = runRenderer (folder.get(), withArguments (arguments, drySettings()));
     ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_EQ (run.err, "") << "stderr is not a terminal here: no progress bar, nothing else";
 
     const int latency = latencyFromSummary (run.out);
     ASSERT_GE (latency, 0) << run.out;
@@ -249,6 +250,19 @@ TEST_F (ParameterListing, PresetThenSettingsInThatOrderWhateverTheCommandLineOrd
     for (const auto& [name, text] : expected)
         EXPECT_EQ (values[name], text) << name;
     EXPECT_TRUE (run.out.contains ("program 3 \"Better Organ\", channel B")) << run.out;
+}
+
+TEST_F (ParameterListing, PresetFromANewerVersionIsAppliedWithAWarning)
+{
+    writePreset ("future.tvxp", "com.tavrik.VexilorPolyvoxeter", { { "pitch1SemiTone", "30" } });
+    auto document = juce::parseXML (folder.file ("future.tvxp"));
+    document->getChildByName ("Properties")->setAttribute ("presetVersion", "2.0");
+    document->writeTo (folder.file ("future.tvxp"));
+
+    const auto run = runRenderer (folder.get(), { "--list-parameters", "--preset", "future.tvxp" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (run.err.contains ("newer version")) << run.err;
+    EXPECT_EQ (valuesFromListing (run.out)["pitch1SemiTone"], "+6");
 }
 
 //==============================================================================
