@@ -53,6 +53,9 @@ void VexilorPolyvoxeterAudioProcessor::prepareToPlay (double sampleRate, int sam
 
     pushAllParametersToModule();
     prepared = true;
+
+    // Hosts (and offline renders) can know the latency before the first block.
+    setLatencySamples (isEffectOn() ? module.dryDelaySamples() : 0);
 }
 
 // Audio thread.
