@@ -23,6 +23,7 @@ namespace simd
 
 struct Float4
 {
+    static constexpr int width = 4;
     __m128 v;
 };
 
@@ -69,6 +70,7 @@ inline Float4 toFloat (Int4 a) { return { _mm_cvtepi32_ps (a.v) }; }
 inline Int4 operator& (Int4 a, Int4 b) { return { _mm_and_si128 (a.v, b.v) }; }
 inline Int4 operator+ (Int4 a, Int4 b) { return { _mm_add_epi32 (a.v, b.v) }; }
 inline Int4 broadcastInt (int32_t x) { return { _mm_set1_epi32 (x) }; }
+inline Int4 loadInt (const int32_t* p) { return { _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)) }; }
 template <int bits>
 inline Int4 shiftLeft (Int4 a) { return { _mm_slli_epi32 (a.v, bits) }; }
 /** All-ones lanes where the integer is not zero. */
@@ -79,6 +81,14 @@ inline Float4 asFloatBits (Int4 a) { return { _mm_castsi128_ps (a.v) }; }
 inline Float4 reverse (Float4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
 
 inline void transpose (Float4& r0, Float4& r1, Float4& r2, Float4& r3) { _MM_TRANSPOSE4_PS (r0.v, r1.v, r2.v, r3.v); }
+
+/** base[index] lane by lane (SSE2 has no gather: four scalar loads). */
+inline Float4 gather (const float* base, Int4 index)
+{
+    alignas (16) int32_t i[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (i), index.v);
+    return { _mm_setr_ps (base[i[0]], base[i[1]], base[i[2]], base[i[3]]) };
+}
 
 /** Loads eight interleaved floats: even-indexed ones into even, odd-indexed ones into odd. */
 inline void loadDeinterleaved (const float* p, Float4& even, Float4& odd)
@@ -100,6 +110,7 @@ inline void storeInterleaved (float* p, Float4 a, Float4 b)
 
 struct Float4
 {
+    static constexpr int width = 4;
     float v[4];
 };
 
@@ -197,6 +208,7 @@ inline Float4 toFloat (Int4 a) { return { { (float) a.v[0], (float) a.v[1], (flo
 inline Int4 operator& (Int4 a, Int4 b) { return { { a.v[0] & b.v[0], a.v[1] & b.v[1], a.v[2] & b.v[2], a.v[3] & b.v[3] } }; }
 inline Int4 operator+ (Int4 a, Int4 b) { return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } }; }
 inline Int4 broadcastInt (int32_t x) { return { { x, x, x, x } }; }
+inline Int4 loadInt (const int32_t* p) { return { { p[0], p[1], p[2], p[3] } }; }
 template <int bits>
 inline Int4 shiftLeft (Int4 a)
 {
@@ -220,6 +232,8 @@ inline Float4 asFloatBits (Int4 a)
 }
 
 inline Float4 reverse (Float4 a) { return { { a.v[3], a.v[2], a.v[1], a.v[0] } }; }
+
+inline Float4 gather (const float* base, Int4 index) { return { { base[index.v[0]], base[index.v[1]], base[index.v[2]], base[index.v[3]] } }; }
 
 inline void transpose (Float4& r0, Float4& r1, Float4& r2, Float4& r3)
 {

@@ -20,8 +20,8 @@ void PVPitchShifter2::setSampleRate (float newSampleRate)
     window = std::make_unique<HannWindow> (frameLength);
     allocateBuffers (5 * frameLength, frameLength / 2 + 1, frameLength);
 
-    plan = FramePlan::make (*window, *transform, overlapFactor, rotateFrame, frameRatio,
-                            (float) (1.0 / (double) frameLength));
+    setPlan (FramePlan::make (*window, *transform, overlapFactor, rotateFrame, frameRatio,
+                              (float) (1.0 / (double) frameLength)));
     writePosition = plan.fifoOffset;
 }
 

@@ -18,12 +18,19 @@ void PVPitchShifterFixLen::update()
     // Small steps down keep a fine frequency grid with 1024 samples; near
     // unison the short frame keeps the delay at 512; upward shifts use long
     // rotated frames and shrink the hop so the squeezed frames still overlap.
+    FramePlan newPlan;
     if (ratio < 0.999f)
-        plan = FramePlan::make (window1024, fft1024, 4.0f, false, ratio, 1.0f / 1024.0f);
+        newPlan = FramePlan::make (window1024, fft1024, 4.0f, false, ratio, 1.0f / 1024.0f);
     else if (ratio < 1.001f)
-        plan = FramePlan::make (window512, fft512, 4.0f, false, ratio, 1.0f / 512.0f);
+        newPlan = FramePlan::make (window512, fft512, 4.0f, false, ratio, 1.0f / 512.0f);
     else
-        plan = FramePlan::make (window2048, fft2048, 4.0f * ratio, true, ratio, 1.0f / 2048.0f);
+    {
+        newPlan = FramePlan::make (window2048, fft2048, 4.0f * ratio, true, ratio, 1.0f / 2048.0f);
+        // An octave or two up squeezes the frame to 1024 or 512 samples.
+        newPlan.offerShortTransform (fft1024, ratio);
+        newPlan.offerShortTransform (fft512, ratio);
+    }
+    setPlan (newPlan);
 
     frameRatio = ratio;
     writePosition = plan.fifoOffset;

@@ -43,6 +43,11 @@ struct FramePlan
     float inverseScale = 1.0f;
     const float* window = nullptr;
     rfft::RealTransform* transform = nullptr;
+    /** Optional transform of length N / D (D a power of two >= 2). When a
+        frame resamples to exactly that many samples, the interpolation only
+        picks every D-th sample, so the inverse runs at the short length on the
+        spectrum folded D times (same samples, fewer operations). */
+    rfft::RealTransform* shortTransform = nullptr;
 
     /** hop = floor (N / overlap); the gain follows the ratio the plan is made
         for: (N / window sum) * 2 * ((log2 ratio + 2) * 0.3 + 0.4) / overlap * 0.75. */
@@ -51,6 +56,10 @@ struct FramePlan
 
     /** Length of one frame after resampling by the ratio: floor (N / ratio). */
     int resampledLength (float ratio) const;
+
+    /** Keeps t as shortTransform if frames at this ratio resample to its length
+        and that length divides N. */
+    void offerShortTransform (rfft::RealTransform& t, float ratio);
 };
 
 /** Signal state of one channel of a shifter. */
@@ -62,10 +71,19 @@ public:
     void clear();
     void copyFrom (const PhaseVocoderChannel& other);
 
+    /** Where a frame of length samples is added (frame sample 0 at the result).
+        The overlap-add window slides along the accumulator and is moved back to
+        the front only when it would run past the end, instead of every hop. */
+    float* accumulatorForFrame (int length, int hop);
+    /** Hands the next hop samples to the output FIFO and slides past them. */
+    void emitHop (int hop);
+
     std::unique_ptr<float[]> inputFifo, outputFifo, accumulator, lastPhase, phaseSum;
     int fifoCapacity = 0;
     int binCapacity = 0;
-    /** Accumulator positions from here on hold zeros. */
+    /** The live overlap-add window: accumulator[accumulatorStart + i] for
+        i < accumulatorExtent; every other accumulator position holds zero. */
+    int accumulatorStart = 0;
     int accumulatorExtent = 0;
 };
 
@@ -79,11 +97,19 @@ public:
     void allocate (int maxFrameSize);
     void clear();
 
-    // Audio thread.
+    /** Builds the plan's synthesis window (window * 1/N * output gain, so the
+        loops multiply once per sample). Allocates nothing: update() may call it. */
+    void prepare (const FramePlan& plan);
+
+    // Audio thread. The plan must be the one last prepared.
     void process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio);
 
 private:
-    std::unique_ptr<float[]> spectrum, work, synthesis;
+    void addResampledFrame (const FramePlan& plan, float* accumulator, int length);
+    void addFoldedFrame (const FramePlan& plan, float* accumulator, int length);
+    void addUnresampledFrame (const FramePlan& plan, float* accumulator);
+
+    std::unique_ptr<float[]> spectrum, work, synthesis, synthesisWindow, shortSynthesisWindow;
     int capacity = 0;
 };
 
@@ -115,6 +141,8 @@ public:
 protected:
     void allocateBuffers (int fifoCapacity, int binCapacity, int maxFrameSize);
     void clearBuffers();
+    /** Adopts a plan (after allocateBuffers); allocates nothing. */
+    void setPlan (const FramePlan& newPlan);
 
     FramePlan plan;
     /** The ratio the next frame uses. */
