@@ -5,6 +5,13 @@
 // it maps onto SSE2, which every 64-bit x86 processor has, so no compiler
 // flag or run-time dispatch is needed. Elsewhere (or with
 // POLYVOXETER_NO_SIMD defined, to check it) a plain array stands in.
+//
+// With GCC or Clang on x86 there is also Float8: eight lanes on AVX2 with FMA.
+// Its functions are compiled for that instruction set alone (a target
+// attribute, not a compiler flag), so the library still runs on any x86-64;
+// code uses them only inside functions with the same attribute, reached
+// after useAvx2() said yes. Loops written as templates over the vector type
+// (V::load, V::broadcast, V::width and the free functions) serve both.
 
 #include <cstdint>
 #include <cstring>
@@ -17,19 +24,43 @@
  #include <cmath>
 #endif
 
+#if POLYVOXETER_FLOAT4_SSE2 && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+ #define POLYVOXETER_FLOAT8_AVX2 1
+ #include <immintrin.h>
+ /** Marks a function compiled for AVX2 and FMA. */
+ #define POLYVOXETER_AVX2 __attribute__ ((target ("avx2,fma")))
+#else
+ #define POLYVOXETER_FLOAT8_AVX2 0
+ #define POLYVOXETER_AVX2
+#endif
+
+/** For the vector-generic loops, so that their Float8 forms compile inside the AVX2 functions that call them. */
+#if defined(__GNUC__) || defined(__clang__)
+ #define POLYVOXETER_VECTOR_INLINE inline __attribute__ ((always_inline))
+#else
+ #define POLYVOXETER_VECTOR_INLINE inline
+#endif
+
 namespace simd
 {
 #if POLYVOXETER_FLOAT4_SSE2
 
+struct Int4;
+
 struct Float4
 {
+    using Int = Int4;
     static constexpr int width = 4;
+    static Float4 load (const float* p);
+    static Float4 broadcast (float x);
     __m128 v;
 };
 
 /** Four 32-bit integer lanes (quadrant numbers, bit masks). */
 struct Int4
 {
+    static Int4 load (const int32_t* p);
+    static Int4 broadcast (int32_t x);
     __m128i v;
 };
 
@@ -108,14 +139,21 @@ inline void storeInterleaved (float* p, Float4 a, Float4 b)
 
 #else // portable stand-in with the same lane semantics
 
+struct Int4;
+
 struct Float4
 {
+    using Int = Int4;
     static constexpr int width = 4;
+    static Float4 load (const float* p);
+    static Float4 broadcast (float x);
     float v[4];
 };
 
 struct Int4
 {
+    static Int4 load (const int32_t* p);
+    static Int4 broadcast (int32_t x);
     int32_t v[4];
 };
 
@@ -261,19 +299,112 @@ inline void storeInterleaved (float* p, Float4 a, Float4 b)
 
 #endif
 
+inline Float4 Float4::load (const float* p) { return simd::load (p); }
+inline Float4 Float4::broadcast (float x) { return simd::broadcast (x); }
+inline Int4 Int4::load (const int32_t* p) { return loadInt (p); }
+inline Int4 Int4::broadcast (int32_t x) { return broadcastInt (x); }
+
 inline Float4 operator- (Float4 a) { return bitXor (a, signMask()); }
 inline Float4 abs (Float4 a) { return bitAndNot (signMask(), a); }
 /** The magnitude of a with the sign of b. */
 inline Float4 copySign (Float4 a, Float4 b) { return bitOr (abs (a), bitAnd (b, signMask())); }
 
 /** A complex number per lane, real and imaginary parts in separate registers. */
-struct Complex4
+template <typename V>
+struct Complex
 {
-    Float4 re, im;
+    V re, im;
 };
 
-inline Complex4 operator+ (Complex4 a, Complex4 b) { return { a.re + b.re, a.im + b.im }; }
-inline Complex4 operator- (Complex4 a, Complex4 b) { return { a.re - b.re, a.im - b.im }; }
-inline Complex4 operator* (Complex4 a, Complex4 b) { return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re }; }
+using Complex4 = Complex<Float4>;
+
+template <typename V>
+inline Complex<V> operator+ (Complex<V> a, Complex<V> b) { return { a.re + b.re, a.im + b.im }; }
+template <typename V>
+inline Complex<V> operator- (Complex<V> a, Complex<V> b) { return { a.re - b.re, a.im - b.im }; }
+template <typename V>
+inline Complex<V> operator* (Complex<V> a, Complex<V> b) { return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re }; }
+
+/** True when the processor (and system) runs AVX2 and FMA and the AVX2 paths
+    are allowed; the transforms, the phase step and the frame loops check it
+    on every call. */
+bool useAvx2();
+/** Whether the processor runs AVX2 and FMA at all. */
+bool hasAvx2();
+/** Switches the AVX2 paths off, or back on where the processor has them, so
+    tests can compare them with the SSE2 paths. Not for the audio thread. */
+void allowAvx2 (bool allowed);
+
+#if POLYVOXETER_FLOAT8_AVX2
+
+struct Int8;
+
+struct Float8
+{
+    using Int = Int8;
+    static constexpr int width = 8;
+    POLYVOXETER_AVX2 static Float8 load (const float* p) { return { _mm256_loadu_ps (p) }; }
+    POLYVOXETER_AVX2 static Float8 broadcast (float x) { return { _mm256_set1_ps (x) }; }
+    __m256 v;
+};
+
+/** Eight 32-bit integer lanes. */
+struct Int8
+{
+    POLYVOXETER_AVX2 static Int8 load (const int32_t* p) { return { _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (p)) }; }
+    POLYVOXETER_AVX2 static Int8 broadcast (int32_t x) { return { _mm256_set1_epi32 (x) }; }
+    __m256i v;
+};
+
+POLYVOXETER_AVX2 inline void store (float* p, Float8 a) { _mm256_storeu_ps (p, a.v); }
+
+POLYVOXETER_AVX2 inline Float8 operator+ (Float8 a, Float8 b) { return { _mm256_add_ps (a.v, b.v) }; }
+POLYVOXETER_AVX2 inline Float8 operator- (Float8 a, Float8 b) { return { _mm256_sub_ps (a.v, b.v) }; }
+POLYVOXETER_AVX2 inline Float8 operator* (Float8 a, Float8 b) { return { _mm256_mul_ps (a.v, b.v) }; }
+POLYVOXETER_AVX2 inline Float8 operator/ (Float8 a, Float8 b) { return { _mm256_div_ps (a.v, b.v) }; }
+
+POLYVOXETER_AVX2 inline Float8 sqrt (Float8 a) { return { _mm256_sqrt_ps (a.v) }; }
+POLYVOXETER_AVX2 inline Float8 max (Float8 a, Float8 b) { return { _mm256_max_ps (a.v, b.v) }; }
+
+POLYVOXETER_AVX2 inline Float8 greaterThan (Float8 a, Float8 b) { return { _mm256_cmp_ps (a.v, b.v, _CMP_GT_OQ) }; }
+POLYVOXETER_AVX2 inline Float8 lessThan (Float8 a, Float8 b) { return { _mm256_cmp_ps (a.v, b.v, _CMP_LT_OQ) }; }
+POLYVOXETER_AVX2 inline Float8 greaterOrEqual (Float8 a, Float8 b) { return { _mm256_cmp_ps (a.v, b.v, _CMP_GE_OQ) }; }
+
+POLYVOXETER_AVX2 inline Float8 bitAnd (Float8 a, Float8 b) { return { _mm256_and_ps (a.v, b.v) }; }
+POLYVOXETER_AVX2 inline Float8 bitAndNot (Float8 notThis, Float8 b) { return { _mm256_andnot_ps (notThis.v, b.v) }; }
+POLYVOXETER_AVX2 inline Float8 bitOr (Float8 a, Float8 b) { return { _mm256_or_ps (a.v, b.v) }; }
+POLYVOXETER_AVX2 inline Float8 bitXor (Float8 a, Float8 b) { return { _mm256_xor_ps (a.v, b.v) }; }
+
+/** mask ? a : b, lane by lane; masks are all-ones or all-zero lanes. */
+POLYVOXETER_AVX2 inline Float8 select (Float8 mask, Float8 a, Float8 b) { return { _mm256_blendv_ps (b.v, a.v, mask.v) }; }
+
+POLYVOXETER_AVX2 inline Float8 signBitSet (Float8 a) { return { _mm256_castsi256_ps (_mm256_srai_epi32 (_mm256_castps_si256 (a.v), 31)) }; }
+POLYVOXETER_AVX2 inline Float8 operator- (Float8 a) { return bitXor (a, Float8::broadcast (-0.0f)); }
+POLYVOXETER_AVX2 inline Float8 abs (Float8 a) { return bitAndNot (Float8::broadcast (-0.0f), a); }
+POLYVOXETER_AVX2 inline Float8 copySign (Float8 a, Float8 b)
+{
+    const Float8 sign = Float8::broadcast (-0.0f);
+    return bitOr (bitAndNot (sign, a), bitAnd (b, sign));
+}
+
+POLYVOXETER_AVX2 inline Int8 roundToInt (Float8 a) { return { _mm256_cvtps_epi32 (a.v) }; }
+POLYVOXETER_AVX2 inline Int8 truncateToInt (Float8 a) { return { _mm256_cvttps_epi32 (a.v) }; }
+POLYVOXETER_AVX2 inline Float8 toFloat (Int8 a) { return { _mm256_cvtepi32_ps (a.v) }; }
+POLYVOXETER_AVX2 inline Int8 operator& (Int8 a, Int8 b) { return { _mm256_and_si256 (a.v, b.v) }; }
+POLYVOXETER_AVX2 inline Int8 operator+ (Int8 a, Int8 b) { return { _mm256_add_epi32 (a.v, b.v) }; }
+template <int bits>
+POLYVOXETER_AVX2 inline Int8 shiftLeft (Int8 a) { return { _mm256_slli_epi32 (a.v, bits) }; }
+POLYVOXETER_AVX2 inline Float8 nonZero (Int8 a)
+{
+    return { _mm256_castsi256_ps (_mm256_xor_si256 (_mm256_cmpeq_epi32 (a.v, _mm256_setzero_si256()), _mm256_set1_epi32 (-1))) };
+}
+POLYVOXETER_AVX2 inline Float8 asFloatBits (Int8 a) { return { _mm256_castsi256_ps (a.v) }; }
+
+/** Lanes in the opposite order. */
+POLYVOXETER_AVX2 inline Float8 reverse (Float8 a) { return { _mm256_permutevar8x32_ps (a.v, _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0)) }; }
+
+POLYVOXETER_AVX2 inline Float8 gather (const float* base, Int8 index) { return { _mm256_i32gather_ps (base, index.v, 4) }; }
+
+#endif
 
 } // namespace simd

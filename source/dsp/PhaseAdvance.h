@@ -10,9 +10,10 @@
 
     This loop is where a shifter spends most of its time (a square root, an
     arc tangent, a sine, a cosine and two wraps per bin), so the audio path
-    uses a four-bin-wide version with polynomial arc tangent and sine/cosine
-    (a few float ulps from the C library). The C library version is kept as
-    the reference the fast one is measured against. */
+    uses a vector version with polynomial arc tangent and sine/cosine (a few
+    float ulps from the C library): four bins at a time on SSE2, eight on
+    AVX2 with FMA where the processor has them. The C library version is
+    kept as the reference the fast one is measured against. */
 namespace phasevocoder
 {
 constexpr float pi = 3.1415927f;

@@ -121,33 +121,31 @@ void PhaseVocoderChannel::emitHop (int hop)
 
 namespace
 {
-    using simd::Float4;
-
     /** out[i] = a[i] * b[i]. */
     template <typename V>
-    void multiply (float* out, const float* a, const float* b, int count)
+    POLYVOXETER_VECTOR_INLINE void multiply (float* out, const float* a, const float* b, int count)
     {
         int i = 0;
         for (; i + V::width <= count; i += V::width)
-            simd::store (out + i, simd::load (a + i) * simd::load (b + i));
+            simd::store (out + i, V::load (a + i) * V::load (b + i));
         for (; i < count; ++i)
             out[i] = a[i] * b[i];
     }
 
     /** out[i] += a[i] * b[i]. */
     template <typename V>
-    void multiplyAdd (float* out, const float* a, const float* b, int count)
+    POLYVOXETER_VECTOR_INLINE void multiplyAdd (float* out, const float* a, const float* b, int count)
     {
         int i = 0;
         for (; i + V::width <= count; i += V::width)
-            simd::store (out + i, simd::load (out + i) + simd::load (a + i) * simd::load (b + i));
+            simd::store (out + i, V::load (out + i) + V::load (a + i) * V::load (b + i));
         for (; i < count; ++i)
             out[i] += a[i] * b[i];
     }
 
     /** The analysis window: out[i] = in[i] * w[i], both rotated by half a frame when rotate is set. */
     template <typename V>
-    void windowInput (float* out, const float* in, const float* w, int n, bool rotate)
+    POLYVOXETER_VECTOR_INLINE void windowInput (float* out, const float* in, const float* w, int n, bool rotate)
     {
         const int half = n / 2;
         if (! rotate)
@@ -158,7 +156,7 @@ namespace
 
     /** out[i] = a[i] * b[i] where a is rotated by half a frame when rotate is set. */
     template <typename V>
-    void multiplyRotated (float* out, const float* a, const float* b, int n, bool rotate)
+    POLYVOXETER_VECTOR_INLINE void multiplyRotated (float* out, const float* a, const float* b, int n, bool rotate)
     {
         const int half = n / 2;
         if (! rotate)
@@ -169,7 +167,7 @@ namespace
 
     /** out[i] += a[i] * b[i] where a is rotated by half a frame when rotate is set. */
     template <typename V>
-    void multiplyAddRotated (float* out, const float* a, const float* b, int n, bool rotate)
+    POLYVOXETER_VECTOR_INLINE void multiplyAddRotated (float* out, const float* a, const float* b, int n, bool rotate)
     {
         const int half = n / 2;
         if (! rotate)
@@ -191,15 +189,15 @@ namespace
         length. The positions are computed lane by lane with the same float
         operations as interpolate(), so every lane rounds alike. */
     template <typename V>
-    void addInterpolated (float* accumulator, const float* y, int length, int n, float step)
+    POLYVOXETER_VECTOR_INLINE void addInterpolated (float* accumulator, const float* y, int length, int n, float step)
     {
         constexpr int w = V::width;
         int32_t lane[w];
         for (int k = 0; k < w; ++k)
             lane[k] = k * n;
-        auto sampleIndex = simd::loadInt (lane);
-        const auto indexStep = simd::broadcastInt (w * n);
-        const V stepV = simd::broadcast (step), one = simd::broadcast (1.0f);
+        typename V::Int sampleIndex = V::Int::load (lane);
+        const typename V::Int indexStep = V::Int::broadcast (w * n);
+        const V stepV = V::broadcast (step), one = V::broadcast (1.0f);
 
         int i = 0;
         for (; i + w <= length; i += w)
@@ -208,7 +206,7 @@ namespace
             const auto j = simd::truncateToInt (position);
             const V fraction = position - simd::toFloat (j);
             const V a = simd::gather (y, j), b = simd::gather (y + 1, j);
-            simd::store (accumulator + i, simd::load (accumulator + i) + ((one - fraction) * a + fraction * b));
+            simd::store (accumulator + i, V::load (accumulator + i) + ((one - fraction) * a + fraction * b));
             sampleIndex = sampleIndex + indexStep;
         }
         for (; i < length; ++i)
@@ -218,7 +216,7 @@ namespace
     /** The spectrum of x[2m] (length / 2 points) from that of x (length
         points), both in the RealFFT layout: Y[k] = X[k] + conj X[length/2 - k]. */
     template <typename V>
-    void foldSpectrum (const float* x, int length, float* y)
+    POLYVOXETER_VECTOR_INLINE void foldSpectrum (const float* x, int length, float* y)
     {
         const int half = length / 2, quarter = length / 4;
         const float* xRe = x;
@@ -231,8 +229,8 @@ namespace
         for (; k + V::width <= quarter; k += V::width)
         {
             const int mirror = half - k - (V::width - 1);
-            simd::store (y + k, simd::load (xRe + k) + simd::reverse (simd::load (xRe + mirror)));
-            simd::store (yNegIm + k, simd::load (xNegIm + k) - simd::reverse (simd::load (xNegIm + mirror)));
+            simd::store (y + k, V::load (xRe + k) + simd::reverse (V::load (xRe + mirror)));
+            simd::store (yNegIm + k, V::load (xNegIm + k) - simd::reverse (V::load (xNegIm + mirror)));
         }
         for (; k < quarter; ++k)
         {
@@ -276,71 +274,108 @@ void PhaseVocoderFrame::prepare (const FramePlan& plan)
     }
 }
 
-void PhaseVocoderFrame::process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio)
+namespace
 {
-    const int n = plan.frameSize;
-
-    // Analysis window; a rotated frame starts at its centre.
-    windowInput<Float4> (work.get(), channel.inputFifo.get(), plan.window, n, plan.rotateFrame);
-
-    plan.transform->forward (spectrum.get(), work.get());
-    phasevocoder::advanceBinPhases (spectrum.get(), channel.lastPhase.get(), channel.phaseSum.get(),
-                                    plan.halfFrame, plan.binPhaseStep, ratio);
-
-    // Squeeze or stretch the frame to L = N / ratio samples, which moves every
-    // frequency by the ratio, and add it into the accumulator. L is kept
-    // within the accumulator whatever ratio arrives.
-    const int hop = plan.hop;
-    const int length = std::clamp (plan.resampledLength (ratio), 1, channel.fifoCapacity - hop);
-    float* accumulator = channel.accumulatorForFrame (length, hop);
-
-    // A power-of-two L makes the positions i N / L exact: with L = N they
-    // are the samples themselves, with L = N / D every D-th one.
-    if (length == n)
-        addUnresampledFrame (plan, accumulator);
-    else if (plan.shortTransform != nullptr && length == plan.shortTransform->getLength())
-        addFoldedFrame (plan, accumulator, length);
-    else
-        addResampledFrame (plan, accumulator, length);
-
-    channel.emitHop (hop);
-}
-
-void PhaseVocoderFrame::addUnresampledFrame (const FramePlan& plan, float* accumulator)
-{
-    float* x = work.get();
-    plan.transform->inverse (spectrum.get(), x);
-    multiplyAddRotated<Float4> (accumulator, x, synthesisWindow.get(), plan.frameSize, plan.rotateFrame);
-}
-
-void PhaseVocoderFrame::addFoldedFrame (const FramePlan& plan, float* accumulator, int length)
-{
-    // Fold N -> N/2 -> ... -> L, alternating between the two free scratch arrays.
-    float* from = spectrum.get();
-    float* to = synthesis.get();
-    for (int m = plan.frameSize; m > length; m /= 2)
+    /** What one frame works on: the plan, the channel and the scratch arrays. */
+    struct FrameData
     {
-        foldSpectrum<Float4> (from, m, to);
-        std::swap (from, to);
+        const FramePlan& plan;
+        PhaseVocoderChannel& channel;
+        float ratio;
+        float* spectrum;
+        float* work;
+        float* synthesis;
+        const float* synthesisWindow;
+        const float* shortSynthesisWindow;
+    };
+
+    /** L = N: the positions are the samples themselves. */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void addUnresampledFrame (const FrameData& f, float* accumulator)
+    {
+        f.plan.transform->inverse (f.spectrum, f.work);
+        multiplyAddRotated<V> (accumulator, f.work, f.synthesisWindow, f.plan.frameSize, f.plan.rotateFrame);
     }
 
-    float* z = work.get();
-    plan.shortTransform->inverse (from, z);
-    multiplyAddRotated<Float4> (accumulator, z, shortSynthesisWindow.get(), length, plan.rotateFrame);
-}
+    /** L = N / D: every D-th sample, from the short inverse of the folded spectrum. */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void addFoldedFrame (const FrameData& f, float* accumulator, int length)
+    {
+        // Fold N -> N/2 -> ... -> L, alternating between the two free scratch arrays.
+        float* from = f.spectrum;
+        float* to = f.synthesis;
+        for (int m = f.plan.frameSize; m > length; m /= 2)
+        {
+            foldSpectrum<V> (from, m, to);
+            std::swap (from, to);
+        }
 
-void PhaseVocoderFrame::addResampledFrame (const FramePlan& plan, float* accumulator, int length)
+        f.plan.shortTransform->inverse (from, f.work);
+        multiplyAddRotated<V> (accumulator, f.work, f.shortSynthesisWindow, length, f.plan.rotateFrame);
+    }
+
+    /** Any other L: the whole frame, windowed, then interpolated. */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void addResampledFrame (const FrameData& f, float* accumulator, int length)
+    {
+        const int n = f.plan.frameSize;
+        f.plan.transform->inverse (f.spectrum, f.work);
+
+        // Synthesis window with the output gain, undoing the rotation.
+        multiplyRotated<V> (f.synthesis, f.work, f.synthesisWindow, n, f.plan.rotateFrame);
+        f.synthesis[n] = 0.0f; // guard sample for the interpolation's last step
+
+        addInterpolated<V> (accumulator, f.synthesis, length, n, 1.0f / (float) length);
+    }
+
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void processFrame (const FrameData& f)
+    {
+        const FramePlan& plan = f.plan;
+        const int n = plan.frameSize;
+
+        // Analysis window; a rotated frame starts at its centre.
+        windowInput<V> (f.work, f.channel.inputFifo.get(), plan.window, n, plan.rotateFrame);
+
+        plan.transform->forward (f.spectrum, f.work);
+        phasevocoder::advanceBinPhases (f.spectrum, f.channel.lastPhase.get(), f.channel.phaseSum.get(),
+                                        plan.halfFrame, plan.binPhaseStep, f.ratio);
+
+        // Squeeze or stretch the frame to L = N / ratio samples, which moves every
+        // frequency by the ratio, and add it into the accumulator. L is kept
+        // within the accumulator whatever ratio arrives.
+        const int hop = plan.hop;
+        const int length = std::clamp (plan.resampledLength (f.ratio), 1, f.channel.fifoCapacity - hop);
+        float* accumulator = f.channel.accumulatorForFrame (length, hop);
+
+        // A power-of-two L makes the positions i N / L exact: with L = N they
+        // are the samples themselves, with L = N / D every D-th one.
+        if (length == n)
+            addUnresampledFrame<V> (f, accumulator);
+        else if (plan.shortTransform != nullptr && length == plan.shortTransform->getLength())
+            addFoldedFrame<V> (f, accumulator, length);
+        else
+            addResampledFrame<V> (f, accumulator, length);
+
+        f.channel.emitHop (hop);
+    }
+
+    void processFrameSse2 (const FrameData& f) { processFrame<simd::Float4> (f); }
+
+#if POLYVOXETER_FLOAT8_AVX2
+    POLYVOXETER_AVX2 void processFrameAvx2 (const FrameData& f) { processFrame<simd::Float8> (f); }
+#endif
+} // namespace
+
+void PhaseVocoderFrame::process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio)
 {
-    const int n = plan.frameSize;
-    float* x = work.get();
-    float* y = synthesis.get();
-    plan.transform->inverse (spectrum.get(), x);
-
-    // Synthesis window with the output gain, undoing the rotation.
-    multiplyRotated<Float4> (y, x, synthesisWindow.get(), n, plan.rotateFrame);
-    y[n] = 0.0f; // guard sample for the interpolation's last step
-
-    addInterpolated<Float4> (accumulator, y, length, n, 1.0f / (float) length);
+    const FrameData data { plan, channel, ratio, spectrum.get(), work.get(), synthesis.get(),
+                           synthesisWindow.get(), shortSynthesisWindow.get() };
+#if POLYVOXETER_FLOAT8_AVX2
+    if (simd::useAvx2())
+        return processFrameAvx2 (data);
+#endif
+    processFrameSse2 (data);
 }
 
 //==============================================================================

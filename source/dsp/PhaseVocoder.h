@@ -105,10 +105,6 @@ public:
     void process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio);
 
 private:
-    void addResampledFrame (const FramePlan& plan, float* accumulator, int length);
-    void addFoldedFrame (const FramePlan& plan, float* accumulator, int length);
-    void addUnresampledFrame (const FramePlan& plan, float* accumulator);
-
     std::unique_ptr<float[]> spectrum, work, synthesis, synthesisWindow, shortSynthesisWindow;
     int capacity = 0;
 };

@@ -1,3 +1,4 @@
+#include "Float4.h"
 #include "PhaseAdvance.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,44 @@ TEST_P (PhaseAdvanceTest, DcAndNyquistKeepTheirAnalysedValues)
     advanceBinPhases (state.spectrum.data(), state.lastPhase.data(), state.phaseSum.data(), half, 0.7f, c.ratio);
     EXPECT_EQ (state.spectrum[0], dc);
     EXPECT_EQ (state.spectrum[(size_t) half], nyquist);
+}
+
+TEST_P (PhaseAdvanceTest, EachInstructionSetStaysWithinFloatToleranceOfTheLibraryFunctions)
+{
+    // The step above runs on the widest vectors the processor has; here the
+    // SSE2 path runs as well, and the AVX2 one where the processor has it.
+    const auto c = GetParam();
+    const int half = c.frameSize / 2;
+    const float binPhaseStep = (float) (c.hop * 6.2831855 / c.frameSize);
+
+    for (const bool avx2 : { false, true })
+    {
+        if (avx2 && ! simd::hasAvx2())
+            continue;
+        simd::allowAvx2 (avx2);
+        for (unsigned seed = 21; seed <= 30; ++seed)
+        {
+            auto fast = randomState (half, seed);
+            auto reference = fast;
+            advanceBinPhases (fast.spectrum.data(), fast.lastPhase.data(), fast.phaseSum.data(), half, binPhaseStep, c.ratio);
+            advanceBinPhasesReference (reference.spectrum.data(), reference.lastPhase.data(), reference.phaseSum.data(), half, binPhaseStep, c.ratio);
+
+            for (int k = 1; k < half; ++k)
+            {
+                const double largest = (k * (double) binPhaseStep + 7.0) * std::max (1.0f, c.ratio) + 7.0;
+                const double phaseTolerance = 2e-6 + 8.0 * FLT_EPSILON * largest;
+                const double re = reference.spectrum[(size_t) k], negIm = reference.spectrum[(size_t) (half + k)];
+                const double magnitude = std::hypot (re, negIm);
+
+                EXPECT_LE (angleDifference (fast.lastPhase[(size_t) k], reference.lastPhase[(size_t) k]), 1e-6) << "avx2 " << avx2 << " bin " << k;
+                EXPECT_LE (angleDifference (fast.phaseSum[(size_t) k], reference.phaseSum[(size_t) k]), phaseTolerance) << "avx2 " << avx2 << " bin " << k;
+                EXPECT_LE (std::abs (fast.phaseSum[(size_t) k]), 3.1415930f) << "avx2 " << avx2 << " bin " << k;
+                EXPECT_NEAR (fast.spectrum[(size_t) k], re, magnitude * (phaseTolerance + 1e-6) + 1e-30) << "avx2 " << avx2 << " bin " << k;
+                EXPECT_NEAR (fast.spectrum[(size_t) (half + k)], negIm, magnitude * (phaseTolerance + 1e-6) + 1e-30) << "avx2 " << avx2 << " bin " << k;
+            }
+        }
+    }
+    simd::allowAvx2 (true);
 }
 
 INSTANTIATE_TEST_SUITE_P (Regimes, PhaseAdvanceTest,

@@ -6,6 +6,7 @@
 // interpolation and, for octave steps up, a short inverse on the folded
 // spectrum; the outputs may differ by float rounding only.
 
+#include "Float4.h"
 #include "PhaseAdvance.h"
 #include "PhaseVocoder.h"
 
@@ -73,7 +74,7 @@ private:
 
 /** Runs both for a number of frames with the ratio each frame gets; returns the
     largest output difference relative to the largest output. */
-double compareFrames (const FramePlan& plan, int fifoCapacity, const std::vector<float>& ratios, unsigned seed)
+double compareFramesOnce (const FramePlan& plan, int fifoCapacity, const std::vector<float>& ratios, unsigned seed)
 {
     PhaseVocoderFrame frame;
     frame.allocate (plan.frameSize);
@@ -106,6 +107,17 @@ double compareFrames (const FramePlan& plan, int fifoCapacity, const std::vector
         }
     }
     return worst / std::max (peak, 1e-30);
+}
+
+/** The same on the SSE2 loops and, where the processor has them, the AVX2 ones; the larger difference. */
+double compareFrames (const FramePlan& plan, int fifoCapacity, const std::vector<float>& ratios, unsigned seed)
+{
+    simd::allowAvx2 (false);
+    double worst = compareFramesOnce (plan, fifoCapacity, ratios, seed);
+    simd::allowAvx2 (true);
+    if (simd::hasAvx2())
+        worst = std::max (worst, compareFramesOnce (plan, fifoCapacity, ratios, seed));
+    return worst;
 }
 
 struct FrameCase
