@@ -1,7 +1,9 @@
 // Forward + inverse pairs of our two FFT forms beside FFTW3f (r2c / c2r,
 // FFTW_MEASURE plans) at the lengths the shifters use. One iteration is one
-// pair, so the reported time is the time of a pair.
+// pair, so the reported time is the time of a pair. Our forms run on AVX2
+// where the processor has it; the SSE2 rows force the four-lane passes.
 
+#include "Float4.h"
 #include "RealFFT.h"
 
 #include <benchmark/benchmark.h>
@@ -44,6 +46,15 @@ void fixedSizePair (benchmark::State& state)
     runPairs (state, fft, Size);
 }
 
+template <int Size>
+void fixedSizePairSse2 (benchmark::State& state)
+{
+    simd::allowAvx2 (false);
+    rfft::FixedSizeFFT<Size> fft;
+    runPairs (state, fft, Size);
+    simd::allowAvx2 (true);
+}
+
 void realFftPair (benchmark::State& state)
 {
     const int n = (int) state.range (0);
@@ -80,11 +91,14 @@ void fftwPair (benchmark::State& state)
 } // namespace
 
 BENCHMARK (fixedSizePair<512>)->Name ("FFTPair/Fixed/512");
+BENCHMARK (fixedSizePairSse2<512>)->Name ("FFTPair/FixedSSE2/512");
 BENCHMARK (realFftPair)->Name ("FFTPair/RunTime")->Arg (512);
 BENCHMARK (fftwPair)->Name ("FFTPair/FFTW3f")->Arg (512);
 BENCHMARK (fixedSizePair<1024>)->Name ("FFTPair/Fixed/1024");
+BENCHMARK (fixedSizePairSse2<1024>)->Name ("FFTPair/FixedSSE2/1024");
 BENCHMARK (realFftPair)->Name ("FFTPair/RunTime")->Arg (1024);
 BENCHMARK (fftwPair)->Name ("FFTPair/FFTW3f")->Arg (1024);
 BENCHMARK (fixedSizePair<2048>)->Name ("FFTPair/Fixed/2048");
+BENCHMARK (fixedSizePairSse2<2048>)->Name ("FFTPair/FixedSSE2/2048");
 BENCHMARK (realFftPair)->Name ("FFTPair/RunTime")->Arg (2048);
 BENCHMARK (fftwPair)->Name ("FFTPair/FFTW3f")->Arg (2048);

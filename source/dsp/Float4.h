@@ -309,6 +309,16 @@ inline Float4 abs (Float4 a) { return bitAndNot (signMask(), a); }
 /** The magnitude of a with the sign of b. */
 inline Float4 copySign (Float4 a, Float4 b) { return bitOr (abs (a), bitAnd (b, signMask())); }
 
+/** p[4 l + j] = r_j[l] for every lane l: four vectors stored as columns. */
+inline void storeTransposed (float* p, Float4 r0, Float4 r1, Float4 r2, Float4 r3)
+{
+    transpose (r0, r1, r2, r3);
+    store (p, r0);
+    store (p + 4, r1);
+    store (p + 8, r2);
+    store (p + 12, r3);
+}
+
 /** A complex number per lane, real and imaginary parts in separate registers. */
 template <typename V>
 struct Complex
@@ -318,12 +328,13 @@ struct Complex
 
 using Complex4 = Complex<Float4>;
 
+// Always inlined: in an AVX2 function the Complex<Float8> forms must compile as part of it.
 template <typename V>
-inline Complex<V> operator+ (Complex<V> a, Complex<V> b) { return { a.re + b.re, a.im + b.im }; }
+POLYVOXETER_VECTOR_INLINE Complex<V> operator+ (Complex<V> a, Complex<V> b) { return { a.re + b.re, a.im + b.im }; }
 template <typename V>
-inline Complex<V> operator- (Complex<V> a, Complex<V> b) { return { a.re - b.re, a.im - b.im }; }
+POLYVOXETER_VECTOR_INLINE Complex<V> operator- (Complex<V> a, Complex<V> b) { return { a.re - b.re, a.im - b.im }; }
 template <typename V>
-inline Complex<V> operator* (Complex<V> a, Complex<V> b) { return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re }; }
+POLYVOXETER_VECTOR_INLINE Complex<V> operator* (Complex<V> a, Complex<V> b) { return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re }; }
 
 /** True when the processor (and system) runs AVX2 and FMA and the AVX2 paths
     are allowed; the transforms, the phase step and the frame loops check it
@@ -404,6 +415,44 @@ POLYVOXETER_AVX2 inline Float8 asFloatBits (Int8 a) { return { _mm256_castsi256_
 POLYVOXETER_AVX2 inline Float8 reverse (Float8 a) { return { _mm256_permutevar8x32_ps (a.v, _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0)) }; }
 
 POLYVOXETER_AVX2 inline Float8 gather (const float* base, Int8 index) { return { _mm256_i32gather_ps (base, index.v, 4) }; }
+
+/** Loads sixteen interleaved floats: even-indexed ones into even, odd-indexed ones into odd. */
+POLYVOXETER_AVX2 inline void loadDeinterleaved (const float* p, Float8& even, Float8& odd)
+{
+    const __m256 lo = _mm256_loadu_ps (p);
+    const __m256 hi = _mm256_loadu_ps (p + 8);
+    // Within each 128-bit half, then the 64-bit quarters back in order.
+    const __m256 e = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
+    const __m256 o = _mm256_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
+    even.v = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (e), _MM_SHUFFLE (3, 1, 2, 0)));
+    odd.v = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (o), _MM_SHUFFLE (3, 1, 2, 0)));
+}
+
+/** Stores a0 b0 a1 b1 ... a7 b7. */
+POLYVOXETER_AVX2 inline void storeInterleaved (float* p, Float8 a, Float8 b)
+{
+    const __m256 lo = _mm256_unpacklo_ps (a.v, b.v); // a0 b0 a1 b1 | a4 b4 a5 b5
+    const __m256 hi = _mm256_unpackhi_ps (a.v, b.v); // a2 b2 a3 b3 | a6 b6 a7 b7
+    _mm256_storeu_ps (p, _mm256_permute2f128_ps (lo, hi, 0x20));
+    _mm256_storeu_ps (p + 8, _mm256_permute2f128_ps (lo, hi, 0x31));
+}
+
+/** p[4 l + j] = r_j[l] for every lane l: four vectors stored as columns. */
+POLYVOXETER_AVX2 inline void storeTransposed (float* p, Float8 r0, Float8 r1, Float8 r2, Float8 r3)
+{
+    // A 4x4 transpose within each 128-bit half gives lanes l and l + 4 of
+    // column l in one register; the halves then go to their places.
+    const __m256 t0 = _mm256_unpacklo_ps (r0.v, r1.v), t1 = _mm256_unpackhi_ps (r0.v, r1.v);
+    const __m256 t2 = _mm256_unpacklo_ps (r2.v, r3.v), t3 = _mm256_unpackhi_ps (r2.v, r3.v);
+    const __m256 c0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 c1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 c2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 c3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+    _mm256_storeu_ps (p, _mm256_permute2f128_ps (c0, c1, 0x20));
+    _mm256_storeu_ps (p + 8, _mm256_permute2f128_ps (c2, c3, 0x20));
+    _mm256_storeu_ps (p + 16, _mm256_permute2f128_ps (c0, c1, 0x31));
+    _mm256_storeu_ps (p + 24, _mm256_permute2f128_ps (c2, c3, 0x31));
+}
 
 #endif
 

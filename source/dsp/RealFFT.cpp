@@ -93,8 +93,7 @@ namespace detail
 
     namespace
     {
-        using simd::Complex4;
-        using simd::Float4;
+        using simd::Complex;
 
         // A split complex buffer: N/2 real parts followed by N/2 imaginary parts.
         struct Split
@@ -103,21 +102,35 @@ namespace detail
             float* im;
         };
 
-        inline Complex4 loadComplex (const float* re, const float* im, int index)
+        template <typename V>
+        POLYVOXETER_VECTOR_INLINE Complex<V> loadComplex (const float* re, const float* im, int index)
         {
-            return { simd::load (re + index), simd::load (im + index) };
+            return { V::load (re + index), V::load (im + index) };
         }
 
-        inline void storeComplex (Split dst, int index, Complex4 value)
+        template <typename V>
+        POLYVOXETER_VECTOR_INLINE void storeComplex (Split dst, int index, Complex<V> value)
         {
             simd::store (dst.re + index, value.re);
             simd::store (dst.im + index, value.im);
         }
 
-        /** Radix-4 DFT of four lanes of (a, b, c, d), before the twiddles. */
-        inline void butterfly (Complex4 a, Complex4 b, Complex4 c, Complex4 d, Complex4 (&y)[4])
+        /** A middle-pass twiddle, stored four times over: four lanes load it,
+            wider vectors broadcast it. */
+        template <typename V>
+        POLYVOXETER_VECTOR_INLINE V loadTwiddle (const float* fourCopies)
         {
-            const Complex4 aPlusC = a + c, aMinusC = a - c, bPlusD = b + d, bMinusD = b - d;
+            if constexpr (V::width == 4)
+                return V::load (fourCopies);
+            else
+                return V::broadcast (*fourCopies);
+        }
+
+        /** Radix-4 DFT of the lanes of (a, b, c, d), before the twiddles. */
+        template <typename V>
+        POLYVOXETER_VECTOR_INLINE void butterfly (Complex<V> a, Complex<V> b, Complex<V> c, Complex<V> d, Complex<V> (&y)[4])
+        {
+            const Complex<V> aPlusC = a + c, aMinusC = a - c, bPlusD = b + d, bMinusD = b - d;
             y[0] = aPlusC + bPlusD;
             y[2] = aPlusC - bPlusD;
             // -i (b - d) and +i (b - d)
@@ -125,56 +138,55 @@ namespace detail
             y[3] = { aMinusC.re - bMinusD.im, aMinusC.im + bMinusD.re };
         }
 
-        /** Span N/2, stride 1: vectors run over butterfly columns p, and a 4x4
+        /** Span N/2, stride 1: vectors run over butterfly columns p, and a
             transpose puts the four outputs of each column next to each other.
             The forward transform reads the real samples as complex pairs. */
-        template <bool interleavedInput>
-        inline void firstPass (int columns, const float* twiddles, const float* interleaved, Split src, Split dst)
+        template <typename V, bool interleavedInput>
+        POLYVOXETER_VECTOR_INLINE void firstPass (int columns, const float* twiddles, const float* interleaved, Split src, Split dst)
         {
-            for (int p = 0; p < columns; p += 4)
+            for (int p = 0; p < columns; p += V::width)
             {
-                Complex4 x[4];
+                Complex<V> x[4];
                 for (int j = 0; j < 4; ++j)
                 {
                     if constexpr (interleavedInput)
                         simd::loadDeinterleaved (interleaved + 2 * (p + j * columns), x[j].re, x[j].im);
                     else
-                        x[j] = loadComplex (src.re, src.im, p + j * columns);
+                        x[j] = loadComplex<V> (src.re, src.im, p + j * columns);
                 }
 
-                Complex4 y[4];
+                Complex<V> y[4];
                 butterfly (x[0], x[1], x[2], x[3], y);
                 for (int j = 1; j < 4; ++j)
-                    y[j] = y[j] * loadComplex (twiddles + (2 * j - 2) * columns, twiddles + (2 * j - 1) * columns, p);
+                    y[j] = y[j] * loadComplex<V> (twiddles + (2 * j - 2) * columns, twiddles + (2 * j - 1) * columns, p);
 
-                simd::transpose (y[0].re, y[1].re, y[2].re, y[3].re);
-                simd::transpose (y[0].im, y[1].im, y[2].im, y[3].im);
-                for (int j = 0; j < 4; ++j)
-                    storeComplex (dst, 4 * p + 4 * j, y[j]);
+                simd::storeTransposed (dst.re + 4 * p, y[0].re, y[1].re, y[2].re, y[3].re);
+                simd::storeTransposed (dst.im + 4 * p, y[0].im, y[1].im, y[2].im, y[3].im);
             }
         }
 
-        /** Span 4 * columns, stride >= 4: vectors run along the stride. */
-        inline void middlePass (int columns, int stride, const float* twiddles, Split src, Split dst)
+        /** Span 4 * columns, stride >= V::width: vectors run along the stride. */
+        template <typename V>
+        POLYVOXETER_VECTOR_INLINE void middlePass (int columns, int stride, const float* twiddles, Split src, Split dst)
         {
             for (int p = 0; p < columns; ++p)
             {
                 const float* t = twiddles + 24 * p;
-                const Complex4 w[3] = { { simd::load (t), simd::load (t + 4) },
-                                        { simd::load (t + 8), simd::load (t + 12) },
-                                        { simd::load (t + 16), simd::load (t + 20) } };
+                const Complex<V> w[3] = { { loadTwiddle<V> (t), loadTwiddle<V> (t + 4) },
+                                          { loadTwiddle<V> (t + 8), loadTwiddle<V> (t + 12) },
+                                          { loadTwiddle<V> (t + 16), loadTwiddle<V> (t + 20) } };
                 const float* inRe = src.re + stride * p;
                 const float* inIm = src.im + stride * p;
                 const int quarter = stride * columns;
                 const int out = stride * 4 * p;
 
-                for (int q = 0; q < stride; q += 4)
+                for (int q = 0; q < stride; q += V::width)
                 {
-                    Complex4 y[4];
-                    butterfly (loadComplex (inRe, inIm, q),
-                               loadComplex (inRe, inIm, q + quarter),
-                               loadComplex (inRe, inIm, q + 2 * quarter),
-                               loadComplex (inRe, inIm, q + 3 * quarter),
+                    Complex<V> y[4];
+                    butterfly (loadComplex<V> (inRe, inIm, q),
+                               loadComplex<V> (inRe, inIm, q + quarter),
+                               loadComplex<V> (inRe, inIm, q + 2 * quarter),
+                               loadComplex<V> (inRe, inIm, q + 3 * quarter),
                                y);
                     storeComplex (dst, out + q, y[0]);
                     for (int j = 1; j < 4; ++j)
@@ -185,22 +197,23 @@ namespace detail
 
         /** The inverse transform runs the forward passes on (imaginary, real)
             and writes the result as interleaved real samples, undoing the swap. */
-        inline void storeSwappedInterleaved (float* samples, int index, Complex4 value)
+        template <typename V>
+        POLYVOXETER_VECTOR_INLINE void storeSwappedInterleaved (float* samples, int index, Complex<V> value)
         {
             simd::storeInterleaved (samples + 2 * index, value.im, value.re);
         }
 
         /** Span 4, stride N/8, no twiddles. */
-        template <bool interleavedOutput>
-        inline void lastRadix4Pass (int stride, Split src, Split dst, float* samples)
+        template <typename V, bool interleavedOutput>
+        POLYVOXETER_VECTOR_INLINE void lastRadix4Pass (int stride, Split src, Split dst, float* samples)
         {
-            for (int q = 0; q < stride; q += 4)
+            for (int q = 0; q < stride; q += V::width)
             {
-                Complex4 y[4];
-                butterfly (loadComplex (src.re, src.im, q),
-                           loadComplex (src.re, src.im, q + stride),
-                           loadComplex (src.re, src.im, q + 2 * stride),
-                           loadComplex (src.re, src.im, q + 3 * stride),
+                Complex<V> y[4];
+                butterfly (loadComplex<V> (src.re, src.im, q),
+                           loadComplex<V> (src.re, src.im, q + stride),
+                           loadComplex<V> (src.re, src.im, q + 2 * stride),
+                           loadComplex<V> (src.re, src.im, q + 3 * stride),
                            y);
                 for (int j = 0; j < 4; ++j)
                 {
@@ -213,13 +226,13 @@ namespace detail
         }
 
         /** Span 2, stride N/4, no twiddles. */
-        template <bool interleavedOutput>
-        inline void lastRadix2Pass (int stride, Split src, Split dst, float* samples)
+        template <typename V, bool interleavedOutput>
+        POLYVOXETER_VECTOR_INLINE void lastRadix2Pass (int stride, Split src, Split dst, float* samples)
         {
-            for (int q = 0; q < stride; q += 4)
+            for (int q = 0; q < stride; q += V::width)
             {
-                const Complex4 a = loadComplex (src.re, src.im, q);
-                const Complex4 b = loadComplex (src.re, src.im, q + stride);
+                const Complex<V> a = loadComplex<V> (src.re, src.im, q);
+                const Complex<V> b = loadComplex<V> (src.re, src.im, q + stride);
                 if constexpr (interleavedOutput)
                 {
                     storeSwappedInterleaved (samples, q, a + b);
@@ -233,13 +246,15 @@ namespace detail
             }
         }
 
-        Split asSplit (float* buffer, int half) { return { buffer, buffer + half }; }
+        inline Split asSplit (float* buffer, int half) { return { buffer, buffer + half }; }
 
         /** Z = FFT of the pairs (x[2n], x[2n+1]) -> real spectrum:
             f[k] = (P + c Q - s D) / 2, f[N/2 + k] = (c D + s Q - R) / 2 with
             P, D = Re Z[k] +- Re Z[N/2-k], Q, R = Im Z[k] +- Im Z[N/2-k]. */
-        inline void splitForward (const Plan& plan, Split z, float* spectrum)
+        template <typename V>
+        POLYVOXETER_VECTOR_INLINE void splitForward (const Plan& plan, Split z, float* spectrum)
         {
+            constexpr int w = V::width;
             const int half = plan.half;
             const float* cs = plan.splitCos.data();
             const float* sn = plan.splitSin.data();
@@ -249,15 +264,15 @@ namespace detail
             re[0] = z.re[0] + z.im[0];
             re[half] = z.re[0] - z.im[0];
 
-            const Float4 oneHalf = simd::broadcast (0.5f);
+            const V oneHalf = V::broadcast (0.5f);
             int k = 1;
-            for (; k + 4 <= half; k += 4)
+            for (; k + w <= half; k += w)
             {
-                const Float4 zr = simd::load (z.re + k), zi = simd::load (z.im + k);
-                const Float4 mr = simd::reverse (simd::load (z.re + half - k - 3));
-                const Float4 mi = simd::reverse (simd::load (z.im + half - k - 3));
-                const Float4 c = simd::load (cs + k), s = simd::load (sn + k);
-                const Float4 p = zr + mr, d = zr - mr, q = zi + mi, r = zi - mi;
+                const V zr = V::load (z.re + k), zi = V::load (z.im + k);
+                const V mr = simd::reverse (V::load (z.re + half - k - (w - 1)));
+                const V mi = simd::reverse (V::load (z.im + half - k - (w - 1)));
+                const V c = V::load (cs + k), s = V::load (sn + k);
+                const V p = zr + mr, d = zr - mr, q = zi + mi, r = zi - mi;
                 simd::store (re + k, oneHalf * (p + c * q - s * d));
                 simd::store (negIm + k, oneHalf * (c * d + s * q - r));
             }
@@ -275,8 +290,10 @@ namespace detail
             Re 2Z[k] = (f[k] + f[N/2-k]) - s (f[k] - f[N/2-k]) + c (g[k] + g[N/2-k]),
             Im 2Z[k] = (g[N/2-k] - g[k]) + c (f[k] - f[N/2-k]) + s (g[k] + g[N/2-k]),
             with g[k] = f[N/2 + k]. The factor 2 makes the inverse come out as N x. */
-        inline void splitInverse (const Plan& plan, const float* spectrum, Split swapped)
+        template <typename V>
+        POLYVOXETER_VECTOR_INLINE void splitInverse (const Plan& plan, const float* spectrum, Split swapped)
         {
+            constexpr int w = V::width;
             const int half = plan.half;
             const float* cs = plan.splitCos.data();
             const float* sn = plan.splitSin.data();
@@ -287,13 +304,13 @@ namespace detail
             swapped.re[0] = re[0] - re[half];
 
             int k = 1;
-            for (; k + 4 <= half; k += 4)
+            for (; k + w <= half; k += w)
             {
-                const Float4 f = simd::load (re + k), g = simd::load (negIm + k);
-                const Float4 fm = simd::reverse (simd::load (re + half - k - 3));
-                const Float4 gm = simd::reverse (simd::load (negIm + half - k - 3));
-                const Float4 c = simd::load (cs + k), s = simd::load (sn + k);
-                const Float4 fd = f - fm, gs = g + gm;
+                const V f = V::load (re + k), g = V::load (negIm + k);
+                const V fm = simd::reverse (V::load (re + half - k - (w - 1)));
+                const V gm = simd::reverse (V::load (negIm + half - k - (w - 1)));
+                const V c = V::load (cs + k), s = V::load (sn + k);
+                const V fd = f - fm, gs = g + gm;
                 simd::store (swapped.im + k, (f + fm) - s * fd + c * gs);
                 simd::store (swapped.re + k, (gm - g) + c * fd + s * gs);
             }
@@ -350,14 +367,29 @@ namespace detail
             }
         }
 
-        /** fixedLength > 0 replaces the plan's length by a compile-time constant. */
-        template <int fixedLength>
-        inline void forwardTransform (Plan& plan, float* spectrum, const float* samples)
+        /** The middle passes, on V where the stride holds whole vectors and on
+            four lanes where it does not (the stride-4 pass of wider vectors). */
+        template <typename V, typename BufferOfPass>
+        POLYVOXETER_VECTOR_INLINE void middlePasses (int half, int numPasses, const float* twiddles, BufferOfPass bufferOfPass)
+        {
+            for (int pass = 1; pass < numPasses - 1; ++pass)
+            {
+                const int columns = half >> (2 * pass + 2);
+                const int stride = 1 << (2 * pass);
+                if (stride >= V::width)
+                    middlePass<V> (columns, stride, twiddles, bufferOfPass (pass - 1), bufferOfPass (pass));
+                else
+                    middlePass<simd::Float4> (columns, stride, twiddles, bufferOfPass (pass - 1), bufferOfPass (pass));
+                twiddles += 24 * columns;
+            }
+        }
+
+        /** fixedLength > 0 replaces the plan's length by a compile-time constant.
+            Wider vectors need N >= 8 * V::width (the caller checks). */
+        template <typename V, int fixedLength>
+        POLYVOXETER_VECTOR_INLINE void forwardTransform (Plan& plan, float* spectrum, const float* samples)
         {
             const int length = fixedLength > 0 ? fixedLength : plan.length;
-            if (fixedLength == 0 && length < shortestFastLength)
-                return directForward (plan, spectrum, samples);
-
             const int half = length / 2;
             const int numPasses = fixedLength > 0 ? passCount (fixedLength) : plan.numPasses;
             const bool lastPassIsRadix2 = fixedLength > 0 ? endsWithRadix2 (fixedLength) : plan.lastPassIsRadix2;
@@ -367,32 +399,22 @@ namespace detail
                 return asSplit (((numPasses - 1 - pass) % 2 == 0) ? plan.scratch.data() : spectrum, half);
             };
 
-            firstPass<true> (half / 4, plan.firstPassTwiddles.data(), samples, {}, bufferOfPass (0));
-
-            const float* twiddles = plan.middlePassTwiddles.data();
-            for (int pass = 1; pass < numPasses - 1; ++pass)
-            {
-                const int columns = half >> (2 * pass + 2);
-                middlePass (columns, 1 << (2 * pass), twiddles, bufferOfPass (pass - 1), bufferOfPass (pass));
-                twiddles += 24 * columns;
-            }
+            firstPass<V, true> (half / 4, plan.firstPassTwiddles.data(), samples, {}, bufferOfPass (0));
+            middlePasses<V> (half, numPasses, plan.middlePassTwiddles.data(), bufferOfPass);
 
             const Split last = bufferOfPass (numPasses - 1);
             if (lastPassIsRadix2)
-                lastRadix2Pass<false> (half / 2, bufferOfPass (numPasses - 2), last, nullptr);
+                lastRadix2Pass<V, false> (half / 2, bufferOfPass (numPasses - 2), last, nullptr);
             else
-                lastRadix4Pass<false> (half / 4, bufferOfPass (numPasses - 2), last, nullptr);
+                lastRadix4Pass<V, false> (half / 4, bufferOfPass (numPasses - 2), last, nullptr);
 
-            splitForward (plan, last, spectrum);
+            splitForward<V> (plan, last, spectrum);
         }
 
-        template <int fixedLength>
-        inline void inverseTransform (Plan& plan, const float* spectrum, float* samples)
+        template <typename V, int fixedLength>
+        POLYVOXETER_VECTOR_INLINE void inverseTransform (Plan& plan, const float* spectrum, float* samples)
         {
             const int length = fixedLength > 0 ? fixedLength : plan.length;
-            if (fixedLength == 0 && length < shortestFastLength)
-                return directInverse (plan, spectrum, samples);
-
             const int half = length / 2;
             const int numPasses = fixedLength > 0 ? passCount (fixedLength) : plan.numPasses;
             const bool lastPassIsRadix2 = fixedLength > 0 ? endsWithRadix2 (fixedLength) : plan.lastPassIsRadix2;
@@ -403,40 +425,88 @@ namespace detail
                 return asSplit (((numPasses - 2 - pass) % 2 == 0) ? plan.scratch.data() : samples, half);
             };
 
-            splitInverse (plan, spectrum, bufferOfPass (-1));
-            firstPass<false> (half / 4, plan.firstPassTwiddles.data(), nullptr, bufferOfPass (-1), bufferOfPass (0));
-
-            const float* twiddles = plan.middlePassTwiddles.data();
-            for (int pass = 1; pass < numPasses - 1; ++pass)
-            {
-                const int columns = half >> (2 * pass + 2);
-                middlePass (columns, 1 << (2 * pass), twiddles, bufferOfPass (pass - 1), bufferOfPass (pass));
-                twiddles += 24 * columns;
-            }
+            splitInverse<V> (plan, spectrum, bufferOfPass (-1));
+            firstPass<V, false> (half / 4, plan.firstPassTwiddles.data(), nullptr, bufferOfPass (-1), bufferOfPass (0));
+            middlePasses<V> (half, numPasses, plan.middlePassTwiddles.data(), bufferOfPass);
 
             if (lastPassIsRadix2)
-                lastRadix2Pass<true> (half / 2, bufferOfPass (numPasses - 2), {}, samples);
+                lastRadix2Pass<V, true> (half / 2, bufferOfPass (numPasses - 2), {}, samples);
             else
-                lastRadix4Pass<true> (half / 4, bufferOfPass (numPasses - 2), {}, samples);
+                lastRadix4Pass<V, true> (half / 4, bufferOfPass (numPasses - 2), {}, samples);
+        }
+
+        // Entry points per instruction set. AVX2 needs N >= 64: the first pass
+        // takes eight columns at a time.
+        constexpr int shortestAvx2Length = 64;
+
+        template <int fixedLength>
+        void forwardSse2 (Plan& plan, float* spectrum, const float* samples)
+        {
+            forwardTransform<simd::Float4, fixedLength> (plan, spectrum, samples);
+        }
+
+        template <int fixedLength>
+        void inverseSse2 (Plan& plan, const float* spectrum, float* samples)
+        {
+            inverseTransform<simd::Float4, fixedLength> (plan, spectrum, samples);
+        }
+
+#if POLYVOXETER_FLOAT8_AVX2
+        template <int fixedLength>
+        POLYVOXETER_AVX2 void forwardAvx2 (Plan& plan, float* spectrum, const float* samples)
+        {
+            forwardTransform<simd::Float8, fixedLength> (plan, spectrum, samples);
+        }
+
+        template <int fixedLength>
+        POLYVOXETER_AVX2 void inverseAvx2 (Plan& plan, const float* spectrum, float* samples)
+        {
+            inverseTransform<simd::Float8, fixedLength> (plan, spectrum, samples);
+        }
+#endif
+
+        /** fixedLength > 0: the length is that compile-time constant. */
+        template <int fixedLength>
+        void forward (Plan& plan, float* spectrum, const float* samples)
+        {
+            if (fixedLength == 0 && plan.length < shortestFastLength)
+                return directForward (plan, spectrum, samples);
+#if POLYVOXETER_FLOAT8_AVX2
+            if (simd::useAvx2() && (fixedLength > 0 ? fixedLength : plan.length) >= shortestAvx2Length)
+                return forwardAvx2<fixedLength> (plan, spectrum, samples);
+#endif
+            forwardSse2<fixedLength> (plan, spectrum, samples);
+        }
+
+        template <int fixedLength>
+        void inverse (Plan& plan, const float* spectrum, float* samples)
+        {
+            if (fixedLength == 0 && plan.length < shortestFastLength)
+                return directInverse (plan, spectrum, samples);
+#if POLYVOXETER_FLOAT8_AVX2
+            if (simd::useAvx2() && (fixedLength > 0 ? fixedLength : plan.length) >= shortestAvx2Length)
+                return inverseAvx2<fixedLength> (plan, spectrum, samples);
+#endif
+            inverseSse2<fixedLength> (plan, spectrum, samples);
         }
     } // namespace
 } // namespace detail
 
 RealFFT::RealFFT (int length) : plan (length) {}
 
-void RealFFT::forward (float* spectrum, const float* samples) { detail::forwardTransform<0> (plan, spectrum, samples); }
-void RealFFT::inverse (const float* spectrum, float* samples) { detail::inverseTransform<0> (plan, spectrum, samples); }
+void RealFFT::forward (float* spectrum, const float* samples) { detail::forward<0> (plan, spectrum, samples); }
+void RealFFT::inverse (const float* spectrum, float* samples) { detail::inverse<0> (plan, spectrum, samples); }
 
 template <int Size>
 void FixedSizeFFT<Size>::forward (float* spectrum, const float* samples)
 {
-    detail::forwardTransform<Size> (plan, spectrum, samples);
+    detail::forward<Size> (plan, spectrum, samples);
 }
 
 template <int Size>
 void FixedSizeFFT<Size>::inverse (const float* spectrum, float* samples)
 {
-    detail::inverseTransform<Size> (plan, spectrum, samples);
+    detail::inverse<Size> (plan, spectrum, samples);
 }
 
 template class FixedSizeFFT<512>;

@@ -37,7 +37,8 @@ namespace detail
         N >= 32 runs as a complex FFT of N/2 points on the even/odd sample
         pairs (radix-4 Stockham passes, the last one radix-2 when log2(N/2) is
         odd), four butterflies at a time, followed by the split into the real
-        spectrum. Shorter lengths use a direct sum. */
+        spectrum; eight at a time on AVX2 with FMA where the processor has it
+        (N >= 64). Shorter lengths use a direct sum. */
     struct Plan
     {
         explicit Plan (int length);

@@ -1,3 +1,4 @@
+#include "Float4.h"
 #include "RealFFT.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,50 @@ TEST (RealFFT, ShortLengthsUseTheirClosedForms)
     rfft::RealFFT one (1);
     one.forward (f.data(), x.data());
     EXPECT_FLOAT_EQ (f[0], 1.0f);
+}
+
+TEST (RealFFT, EachInstructionSetMatchesDirectSumAndRoundTrips)
+{
+    // The transforms run on the widest vectors the processor has; here the
+    // SSE2 passes run as well, and the AVX2 ones where the processor has
+    // them, at every length from the shortest vector one to beyond the
+    // shifters' (both forms where they exist), and the two agree closely.
+    for (int n = 32; n <= 4096; n *= 2)
+    {
+        const auto x = noise (n, (unsigned) n + 1);
+        const auto expected = referenceSpectrum (x);
+        std::vector<std::vector<float>> spectra;
+        for (const bool avx2 : { false, true })
+        {
+            if (avx2 && ! simd::hasAvx2())
+                continue;
+            simd::allowAvx2 (avx2);
+            std::vector<std::unique_ptr<rfft::RealTransform>> forms;
+            forms.push_back (std::make_unique<rfft::RealFFT> (n));
+            if (n == 512)
+                forms.push_back (std::make_unique<rfft::FixedSizeFFT<512>>());
+            if (n == 1024)
+                forms.push_back (std::make_unique<rfft::FixedSizeFFT<1024>>());
+            if (n == 2048)
+                forms.push_back (std::make_unique<rfft::FixedSizeFFT<2048>>());
+
+            for (auto& fft : forms)
+            {
+                std::vector<float> spectrum ((size_t) n), y ((size_t) n);
+                fft->forward (spectrum.data(), x.data());
+                for (int i = 0; i < n; ++i)
+                    ASSERT_NEAR (spectrum[(size_t) i], expected[(size_t) i], tolerance (n)) << "avx2 " << avx2 << " length " << n << " index " << i;
+                fft->inverse (spectrum.data(), y.data());
+                for (int i = 0; i < n; ++i)
+                    ASSERT_NEAR (y[(size_t) i], n * x[(size_t) i], tolerance (n) * std::sqrt ((double) n)) << "avx2 " << avx2 << " length " << n << " sample " << i;
+                spectra.push_back (spectrum);
+            }
+        }
+        simd::allowAvx2 (true);
+        for (const auto& spectrum : spectra)
+            for (int i = 0; i < n; ++i)
+                ASSERT_NEAR (spectrum[(size_t) i], spectra.front()[(size_t) i], 1e-5 * std::sqrt ((double) n)) << "length " << n << " index " << i;
+    }
 }
 
 TEST (RealFFT, LengthThatIsNoPowerOfTwoRoundsDown)
