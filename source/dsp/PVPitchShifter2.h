@@ -16,7 +16,7 @@
     overlap 4); the detune range of +-50 cents is far inside that.
 
     Use: construct, setSampleRate(), reset(), then per-sample calls. */
-class PVPitchShifter2 : public PhaseVocoderShifter
+class PVPitchShifter2 final : public PhaseVocoderShifter
 {
 public:
     PVPitchShifter2 (int baseFrameLength, float overlapFactor, bool rotateFrame);

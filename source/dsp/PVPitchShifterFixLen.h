@@ -16,7 +16,7 @@
     Use: setRatio(), update(), reset(), then one processMono() or
     processStereo() per sample. setRatio() takes effect at the next update();
     after an update() that may change the regime, reset() before processing. */
-class PVPitchShifterFixLen : public PhaseVocoderShifter
+class PVPitchShifterFixLen final : public PhaseVocoderShifter
 {
 public:
     /** Buffers are sized for 4096-sample frames: 5 frames of FIFO and accumulator. */

@@ -410,32 +410,18 @@ void PhaseVocoderShifter::moveInput (PhaseVocoderChannel& channel) const
     std::memmove (channel.inputFifo.get(), channel.inputFifo.get() + plan.hop, sizeof (float) * (size_t) plan.fifoOffset);
 }
 
-void PhaseVocoderShifter::processMono (double& sample)
+void PhaseVocoderShifter::finishMonoFrame()
 {
-    leftChannel.inputFifo[(size_t) writePosition] = (float) sample;
-    sample = (double) leftChannel.outputFifo[(size_t) (writePosition - plan.fifoOffset)];
-
-    if (++writePosition >= plan.frameSize)
-    {
-        writePosition = plan.fifoOffset;
-        frame.process (plan, leftChannel, frameRatio);
-        moveInput (leftChannel);
-    }
+    writePosition = plan.fifoOffset;
+    frame.process (plan, leftChannel, frameRatio);
+    moveInput (leftChannel);
 }
 
-void PhaseVocoderShifter::processStereo (double& left, double& right)
+void PhaseVocoderShifter::finishStereoFrame()
 {
-    leftChannel.inputFifo[(size_t) writePosition] = (float) left;
-    rightChannel.inputFifo[(size_t) writePosition] = (float) right;
-    left = (double) leftChannel.outputFifo[(size_t) (writePosition - plan.fifoOffset)];
-    right = (double) rightChannel.outputFifo[(size_t) (writePosition - plan.fifoOffset)];
-
-    if (++writePosition >= plan.frameSize)
-    {
-        writePosition = plan.fifoOffset;
-        frame.process (plan, leftChannel, frameRatio);
-        frame.process (plan, rightChannel, frameRatio);
-        moveInput (leftChannel);
-        moveInput (rightChannel);
-    }
+    writePosition = plan.fifoOffset;
+    frame.process (plan, leftChannel, frameRatio);
+    frame.process (plan, rightChannel, frameRatio);
+    moveInput (leftChannel);
+    moveInput (rightChannel);
 }

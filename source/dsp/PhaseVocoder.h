@@ -116,9 +116,26 @@ private:
 class PhaseVocoderShifter : public ModuleBase
 {
 public:
-    // Audio thread.
-    void processStereo (double& left, double& right) override;
-    void processMono (double& sample) override;
+    // Audio thread. Inline, so that owners that know the shifter's type pay
+    // for a call only once per hop, when a frame runs.
+    void processStereo (double& left, double& right) override
+    {
+        const int read = writePosition - plan.fifoOffset;
+        leftChannel.inputFifo[(size_t) writePosition] = (float) left;
+        rightChannel.inputFifo[(size_t) writePosition] = (float) right;
+        left = (double) leftChannel.outputFifo[(size_t) read];
+        right = (double) rightChannel.outputFifo[(size_t) read];
+        if (++writePosition >= plan.frameSize)
+            finishStereoFrame();
+    }
+
+    void processMono (double& sample) override
+    {
+        leftChannel.inputFifo[(size_t) writePosition] = (float) sample;
+        sample = (double) leftChannel.outputFifo[(size_t) (writePosition - plan.fifoOffset)];
+        if (++writePosition >= plan.frameSize)
+            finishMonoFrame();
+    }
 
     /** Copies the left channel's signal state over the right one, so that a
         switch from one to two channels continues from where the left was. */
@@ -147,6 +164,9 @@ protected:
 
 private:
     void moveInput (PhaseVocoderChannel& channel) const;
+    /** The input FIFOs are full: runs a frame on each channel and starts the next hop. */
+    void finishMonoFrame();
+    void finishStereoFrame();
 
     PhaseVocoderChannel leftChannel, rightChannel;
     PhaseVocoderFrame frame;
