@@ -97,6 +97,8 @@ inline Float4 signBitSet (Float4 a) { return { _mm_castsi128_ps (_mm_srai_epi32 
 inline Int4 roundToInt (Float4 a) { return { _mm_cvtps_epi32 (a.v) }; }
 /** Rounds towards zero. */
 inline Int4 truncateToInt (Float4 a) { return { _mm_cvttps_epi32 (a.v) }; }
+/** The nearest integer (ties to even), as a float; SSE2 has no rounding instruction, so through Int4. */
+inline Float4 roundToIntegral (Float4 a) { return { _mm_cvtepi32_ps (_mm_cvtps_epi32 (a.v)) }; }
 inline Float4 toFloat (Int4 a) { return { _mm_cvtepi32_ps (a.v) }; }
 inline Int4 operator& (Int4 a, Int4 b) { return { _mm_and_si128 (a.v, b.v) }; }
 inline Int4 operator+ (Int4 a, Int4 b) { return { _mm_add_epi32 (a.v, b.v) }; }
@@ -243,6 +245,7 @@ inline Int4 truncateToInt (Float4 a)
 }
 
 inline Float4 toFloat (Int4 a) { return { { (float) a.v[0], (float) a.v[1], (float) a.v[2], (float) a.v[3] } }; }
+inline Float4 roundToIntegral (Float4 a) { return toFloat (roundToInt (a)); }
 inline Int4 operator& (Int4 a, Int4 b) { return { { a.v[0] & b.v[0], a.v[1] & b.v[1], a.v[2] & b.v[2], a.v[3] & b.v[3] } }; }
 inline Int4 operator+ (Int4 a, Int4 b) { return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } }; }
 inline Int4 broadcastInt (int32_t x) { return { { x, x, x, x } }; }
@@ -401,6 +404,8 @@ POLYVOXETER_AVX2 inline Float8 copySign (Float8 a, Float8 b)
 POLYVOXETER_AVX2 inline Int8 roundToInt (Float8 a) { return { _mm256_cvtps_epi32 (a.v) }; }
 POLYVOXETER_AVX2 inline Int8 truncateToInt (Float8 a) { return { _mm256_cvttps_epi32 (a.v) }; }
 POLYVOXETER_AVX2 inline Float8 toFloat (Int8 a) { return { _mm256_cvtepi32_ps (a.v) }; }
+/** The nearest integer (ties to even), as a float: one instruction instead of two conversions. */
+POLYVOXETER_AVX2 inline Float8 roundToIntegral (Float8 a) { return { _mm256_round_ps (a.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC) }; }
 POLYVOXETER_AVX2 inline Int8 operator& (Int8 a, Int8 b) { return { _mm256_and_si256 (a.v, b.v) }; }
 POLYVOXETER_AVX2 inline Int8 operator+ (Int8 a, Int8 b) { return { _mm256_add_epi32 (a.v, b.v) }; }
 template <int bits>

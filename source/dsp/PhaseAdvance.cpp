@@ -65,8 +65,8 @@ namespace
     POLYVOXETER_VECTOR_INLINE void sineCosine (V x, V& sine, V& cosine)
     {
         using Int = typename V::Int;
-        const Int quadrant = simd::roundToInt (x * V::broadcast (0.63661977f));
-        const V q = simd::toFloat (quadrant);
+        const V q = simd::roundToIntegral (x * V::broadcast (0.63661977f));
+        const Int quadrant = simd::truncateToInt (q);
         const V r = ((x - q * V::broadcast (1.5703125f)) - q * V::broadcast (4.837512969970703125e-4f))
                     - q * V::broadcast (7.54978995489188216e-8f);
         const V z = r * r;
@@ -94,31 +94,43 @@ namespace
     {
         constexpr float turnHigh = 6.28125f;
         constexpr float turnLow = twoPi - turnHigh;
-        const V turns = simd::toFloat (simd::roundToInt (x * V::broadcast (1.0f / twoPi)));
+        const V turns = simd::roundToIntegral (x * V::broadcast (1.0f / twoPi));
         return (x - turns * V::broadcast (turnHigh)) - turns * V::broadcast (turnLow);
     }
 
+    /** (Re, -Im) -> (magnitude, phase), in place. */
     template <typename V>
-    POLYVOXETER_VECTOR_INLINE void advanceBins (float* re, float* negIm, float* lastPhase, float* phaseSum,
-                                                V binIndex, V binPhaseStep, V ratio)
+    POLYVOXETER_VECTOR_INLINE void toPolar (float* re, float* negIm)
     {
         const V x = V::load (re);
         const V y = -V::load (negIm);
-        const V magnitude = simd::sqrt (x * x + y * y);
-        const V phase = arcTangent2 (y, x);
+        simd::store (re, simd::sqrt (x * x + y * y));
+        simd::store (negIm, arcTangent2 (y, x));
+    }
+
+    /** The phase arithmetic on (magnitude, phase) from toPolar, back to (Re, -Im). */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void advancePolar (float* magnitudeToRe, float* phaseToNegIm, float* lastPhase, float* phaseSum,
+                                                 V binIndex, V binPhaseStep, V ratio)
+    {
+        const V magnitude = V::load (magnitudeToRe);
+        const V phase = V::load (phaseToNegIm);
         const V expected = binIndex * binPhaseStep;
         const V deviation = wrap ((phase - V::load (lastPhase)) - expected);
         const V synthesis = wrap ((deviation + expected) * ratio + V::load (phaseSum));
 
         V sine, cosine;
         sineCosine (synthesis, sine, cosine);
-        simd::store (re, magnitude * cosine);
-        simd::store (negIm, -(magnitude * sine));
+        simd::store (magnitudeToRe, magnitude * cosine);
+        simd::store (phaseToNegIm, -(magnitude * sine));
         simd::store (lastPhase, phase);
         simd::store (phaseSum, synthesis);
     }
 
-    /** Bins 1 .. half - 1, V::width at a time. */
+    /** Bins 1 .. half - 1, V::width at a time. Two passes, the arc tangent
+        in the first and the wraps and sine/cosine in the second: each has a
+        shorter chain of dependent operations per bin, so the processor keeps
+        more bins in flight. */
     template <typename V>
     POLYVOXETER_VECTOR_INLINE void advanceAllBins (float* spectrum, float* lastPhase, float* phaseSum, int half,
                                                    float binPhaseStep, float ratio)
@@ -130,15 +142,17 @@ namespace
         for (int i = 0; i < w; ++i)
             offsets[i] = (float) i;
         const V laneOffsets = V::load (offsets);
+        const int whole = 1 + (half - 1) / w * w; // end of the whole vectors
 
-        int k = 1;
-        for (; k + w <= half; k += w)
-            advanceBins (spectrum + k, spectrum + half + k, lastPhase + k, phaseSum + k,
-                         V::broadcast ((float) k) + laneOffsets, step, ratioV);
+        for (int k = 1; k < whole; k += w)
+            toPolar<V> (spectrum + k, spectrum + half + k);
+        for (int k = 1; k < whole; k += w)
+            advancePolar (spectrum + k, spectrum + half + k, lastPhase + k, phaseSum + k,
+                          V::broadcast ((float) k) + laneOffsets, step, ratioV);
 
         // The last bins go through the same code on a padded copy, so that
         // every bin gets identical arithmetic.
-        const int remaining = half - k;
+        const int k = whole, remaining = half - whole;
         if (remaining > 0)
         {
             float re[w] = {}, negIm[w] = {}, last[w] = {}, sum[w] = {};
@@ -149,7 +163,8 @@ namespace
                 last[i] = lastPhase[k + i];
                 sum[i] = phaseSum[k + i];
             }
-            advanceBins (re, negIm, last, sum, V::broadcast ((float) k) + laneOffsets, step, ratioV);
+            toPolar<V> (re, negIm);
+            advancePolar (re, negIm, last, sum, V::broadcast ((float) k) + laneOffsets, step, ratioV);
             for (int i = 0; i < remaining; ++i)
             {
                 spectrum[k + i] = re[i];
