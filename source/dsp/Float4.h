@@ -421,6 +421,13 @@ POLYVOXETER_AVX2 inline Float8 reverse (Float8 a) { return { _mm256_permutevar8x
 
 POLYVOXETER_AVX2 inline Float8 gather (const float* base, Int8 index) { return { _mm256_i32gather_ps (base, index.v, 4) }; }
 
+POLYVOXETER_AVX2 inline Int8 operator- (Int8 a, Int8 b) { return { _mm256_sub_epi32 (a.v, b.v) }; }
+POLYVOXETER_AVX2 inline int32_t firstLane (Int8 a) { return _mm256_cvtsi256_si32 (a.v); }
+/** table[index & 7] lane by lane. */
+POLYVOXETER_AVX2 inline Float8 permute (Float8 table, Int8 index) { return { _mm256_permutevar8x32_ps (table.v, index.v) }; }
+/** a where the sign bit of signSource is set, else b (blend on the sign bit alone). */
+POLYVOXETER_AVX2 inline Float8 selectBySign (Float8 signSource, Float8 a, Float8 b) { return { _mm256_blendv_ps (b.v, a.v, signSource.v) }; }
+
 /** Loads sixteen interleaved floats: even-indexed ones into even, odd-indexed ones into odd. */
 POLYVOXETER_AVX2 inline void loadDeinterleaved (const float* p, Float8& even, Float8& odd)
 {

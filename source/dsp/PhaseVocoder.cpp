@@ -185,11 +185,37 @@ namespace
         return (1.0f - fraction) * y[j] + fraction * y[j + 1];
     }
 
+#if POLYVOXETER_FLOAT8_AVX2
+    /** y[j] and y[j + 1] for eight lanes whose j lie within 8 * windows of
+        the first lane's: loads of the window and permutes, not a gather.
+        Reads up to y[j0 + 8 * windows]. */
+    template <int windows>
+    POLYVOXETER_VECTOR_INLINE void windowPair (const float* y, simd::Int8 j, simd::Float8& a, simd::Float8& b)
+    {
+        using simd::Float8;
+        const int j0 = simd::firstLane (j);
+        const simd::Int8 offset = j - simd::Int8::broadcast (j0);
+        a = simd::permute (Float8::load (y + j0), offset);
+        b = simd::permute (Float8::load (y + j0 + 1), offset);
+        if constexpr (windows == 2)
+        {
+            // Bit 3 of the offset, moved to the sign: the lanes 8 or more ahead.
+            const Float8 second = simd::asFloatBits (simd::shiftLeft<28> (offset));
+            a = simd::selectBySign (second, simd::permute (Float8::load (y + j0 + 8), offset), a);
+            b = simd::selectBySign (second, simd::permute (Float8::load (y + j0 + 9), offset), b);
+        }
+    }
+#endif
+
+    /** Padding the interpolation may read past the guard sample. */
+    constexpr int interpolationPadding = 16;
+
     /** accumulator[i] += y at i * n / length, linearly interpolated, for i <
         length. The positions are computed lane by lane with the same float
-        operations as interpolate(), so every lane rounds alike. */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE void addInterpolated (float* accumulator, const float* y, int length, int n, float step)
+        operations as interpolate(), so every lane rounds alike. The samples
+        come from a gather, or on AVX2 (windows 1 or 2) from windowPair. */
+    template <typename V, int windows = 0>
+    POLYVOXETER_VECTOR_INLINE void addInterpolatedWith (float* accumulator, const float* y, int length, int n, float step)
     {
         constexpr int w = V::width;
         int32_t lane[w];
@@ -205,12 +231,38 @@ namespace
             const V position = simd::toFloat (sampleIndex) * stepV;
             const auto j = simd::truncateToInt (position);
             const V fraction = position - simd::toFloat (j);
-            const V a = simd::gather (y, j), b = simd::gather (y + 1, j);
+            V a, b;
+            if constexpr (windows == 0)
+            {
+                a = simd::gather (y, j);
+                b = simd::gather (y + 1, j);
+            }
+            else
+            {
+                windowPair<windows> (y, j, a, b);
+            }
             simd::store (accumulator + i, V::load (accumulator + i) + ((one - fraction) * a + fraction * b));
             sampleIndex = sampleIndex + indexStep;
         }
         for (; i < length; ++i)
             accumulator[i] += interpolate (y, i, n, step);
+    }
+
+    /** With L > N, eight consecutive positions span less than 7 samples, so
+        one window of eight holds every j; with L > N / 2 less than 14, two. */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void addInterpolated (float* accumulator, const float* y, int length, int n, float step)
+    {
+#if POLYVOXETER_FLOAT8_AVX2
+        if constexpr (V::width == 8)
+        {
+            if (length > n)
+                return addInterpolatedWith<V, 1> (accumulator, y, length, n, step);
+            if (2 * length > n)
+                return addInterpolatedWith<V, 2> (accumulator, y, length, n, step);
+        }
+#endif
+        addInterpolatedWith<V> (accumulator, y, length, n, step);
     }
 
     /** The spectrum of x[2m] (length / 2 points) from that of x (length
@@ -247,7 +299,7 @@ void PhaseVocoderFrame::allocate (int maxFrameSize)
     capacity = maxFrameSize;
     spectrum = std::make_unique<float[]> ((size_t) capacity);
     work = std::make_unique<float[]> ((size_t) capacity);
-    synthesis = std::make_unique<float[]> ((size_t) capacity + 1);
+    synthesis = std::make_unique<float[]> ((size_t) (capacity + 1 + interpolationPadding));
     synthesisWindow = std::make_unique<float[]> ((size_t) capacity);
     shortSynthesisWindow = std::make_unique<float[]> ((size_t) capacity);
 }
@@ -256,7 +308,7 @@ void PhaseVocoderFrame::clear()
 {
     std::fill_n (spectrum.get(), capacity, 0.0f);
     std::fill_n (work.get(), capacity, 0.0f);
-    std::fill_n (synthesis.get(), capacity + 1, 0.0f);
+    std::fill_n (synthesis.get(), capacity + 1 + interpolationPadding, 0.0f);
 }
 
 void PhaseVocoderFrame::prepare (const FramePlan& plan)
