@@ -19,7 +19,7 @@
 class PVPitchShifterFixLen final : public PhaseVocoderShifter
 {
 public:
-    /** Buffers are sized for 4096-sample frames: 5 frames of FIFO and accumulator. */
+    /** Buffers are sized for 4096-sample frames: a frame of FIFO, 5 frames of accumulator. */
     static constexpr int fifoCapacity = 20480;
     static constexpr int binCapacity = 2049;
     static constexpr int maxFrameSize = 4096;

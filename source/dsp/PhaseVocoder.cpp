@@ -50,12 +50,13 @@ void FramePlan::offerShortTransform (rfft::RealTransform& t, float ratio)
 
 //==============================================================================
 
-void PhaseVocoderChannel::allocate (int newFifoCapacity, int newBinCapacity)
+void PhaseVocoderChannel::allocate (int newFifoCapacity, int newFrameCapacity, int newBinCapacity)
 {
     fifoCapacity = newFifoCapacity;
+    frameCapacity = newFrameCapacity;
     binCapacity = newBinCapacity;
-    inputFifo = std::make_unique<float[]> ((size_t) fifoCapacity);
-    outputFifo = std::make_unique<float[]> ((size_t) fifoCapacity);
+    inputFifo = std::make_unique<float[]> ((size_t) frameCapacity);
+    outputFifo = std::make_unique<float[]> ((size_t) frameCapacity);
     accumulator = std::make_unique<float[]> ((size_t) fifoCapacity);
     lastPhase = std::make_unique<float[]> ((size_t) binCapacity);
     phaseSum = std::make_unique<float[]> ((size_t) binCapacity);
@@ -65,9 +66,9 @@ void PhaseVocoderChannel::allocate (int newFifoCapacity, int newBinCapacity)
 
 void PhaseVocoderChannel::clear()
 {
-    std::fill_n (inputFifo.get(), fifoCapacity, 0.0f);
-    std::fill_n (outputFifo.get(), fifoCapacity, 0.0f);
-    std::fill_n (accumulator.get(), fifoCapacity, 0.0f);
+    std::fill_n (inputFifo.get(), frameCapacity, 0.0f);
+    std::fill_n (outputFifo.get(), frameCapacity, 0.0f);
+    std::fill_n (accumulator.get() + accumulatorStart, accumulatorExtent, 0.0f);
     std::fill_n (lastPhase.get(), binCapacity, 0.0f);
     std::fill_n (phaseSum.get(), binCapacity, 0.0f);
     accumulatorStart = 0;
@@ -76,8 +77,8 @@ void PhaseVocoderChannel::clear()
 
 void PhaseVocoderChannel::copyFrom (const PhaseVocoderChannel& other)
 {
-    std::copy_n (other.inputFifo.get(), fifoCapacity, inputFifo.get());
-    std::copy_n (other.outputFifo.get(), fifoCapacity, outputFifo.get());
+    std::copy_n (other.inputFifo.get(), frameCapacity, inputFifo.get());
+    std::copy_n (other.outputFifo.get(), frameCapacity, outputFifo.get());
     std::copy_n (other.accumulator.get(), fifoCapacity, accumulator.get());
     std::copy_n (other.lastPhase.get(), binCapacity, lastPhase.get());
     std::copy_n (other.phaseSum.get(), binCapacity, phaseSum.get());
@@ -434,8 +435,8 @@ void PhaseVocoderFrame::process (const FramePlan& plan, PhaseVocoderChannel& cha
 
 void PhaseVocoderShifter::allocateBuffers (int fifoCapacity, int binCapacity, int maxFrameSize)
 {
-    leftChannel.allocate (fifoCapacity, binCapacity);
-    rightChannel.allocate (fifoCapacity, binCapacity);
+    leftChannel.allocate (fifoCapacity, maxFrameSize, binCapacity);
+    rightChannel.allocate (fifoCapacity, maxFrameSize, binCapacity);
     frame.allocate (maxFrameSize);
 }
 

@@ -66,8 +66,10 @@ struct FramePlan
 class PhaseVocoderChannel
 {
 public:
-    /** fifoCapacity floats for each FIFO and the accumulator, binCapacity per phase array. */
-    void allocate (int fifoCapacity, int binCapacity);
+    /** frameCapacity floats for each FIFO (a frame at most), fifoCapacity for
+        the accumulator, binCapacity per phase array; all zero. */
+    void allocate (int fifoCapacity, int frameCapacity, int binCapacity);
+    /** Zeroes the signal state (only the accumulator's live window can be non-zero). */
     void clear();
     void copyFrom (const PhaseVocoderChannel& other);
 
@@ -80,6 +82,7 @@ public:
 
     std::unique_ptr<float[]> inputFifo, outputFifo, accumulator, lastPhase, phaseSum;
     int fifoCapacity = 0;
+    int frameCapacity = 0;
     int binCapacity = 0;
     /** The live overlap-add window: accumulator[accumulatorStart + i] for
         i < accumulatorExtent; every other accumulator position holds zero. */

@@ -81,7 +81,7 @@ double compareFramesOnce (const FramePlan& plan, int fifoCapacity, const std::ve
     frame.clear();
     frame.prepare (plan);
     PhaseVocoderChannel channel;
-    channel.allocate (fifoCapacity, plan.halfFrame + 1);
+    channel.allocate (fifoCapacity, plan.frameSize, plan.halfFrame + 1);
     channel.clear();
     ReferenceFrames reference (plan, fifoCapacity);
 
