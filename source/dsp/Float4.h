@@ -112,6 +112,12 @@ inline Float4 asFloatBits (Int4 a) { return { _mm_castsi128_ps (a.v) }; }
 
 /** Lanes in the opposite order. */
 inline Float4 reverse (Float4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
+/** Every lane set to lane i of a. */
+template <int i>
+inline Float4 broadcastLane (Float4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (i, i, i, i)) }; }
+/** a0 a0 a1 a1 and a2 a2 a3 a3. */
+inline Float4 duplicateLow (Float4 a) { return { _mm_unpacklo_ps (a.v, a.v) }; }
+inline Float4 duplicateHigh (Float4 a) { return { _mm_unpackhi_ps (a.v, a.v) }; }
 
 inline void transpose (Float4& r0, Float4& r1, Float4& r2, Float4& r3) { _MM_TRANSPOSE4_PS (r0.v, r1.v, r2.v, r3.v); }
 
@@ -273,6 +279,10 @@ inline Float4 asFloatBits (Int4 a)
 }
 
 inline Float4 reverse (Float4 a) { return { { a.v[3], a.v[2], a.v[1], a.v[0] } }; }
+template <int i>
+inline Float4 broadcastLane (Float4 a) { return { { a.v[i], a.v[i], a.v[i], a.v[i] } }; }
+inline Float4 duplicateLow (Float4 a) { return { { a.v[0], a.v[0], a.v[1], a.v[1] } }; }
+inline Float4 duplicateHigh (Float4 a) { return { { a.v[2], a.v[2], a.v[3], a.v[3] } }; }
 
 inline Float4 gather (const float* base, Int4 index) { return { { base[index.v[0]], base[index.v[1]], base[index.v[2]], base[index.v[3]] } }; }
 

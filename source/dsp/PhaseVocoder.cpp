@@ -208,6 +208,10 @@ namespace
     }
 #endif
 
+    // The fractions of the outputs of one sample when it feeds two or four.
+    alignas (16) constexpr float stretchByTwoFractions[4] = { 0.0f, 0.5f, 0.0f, 0.5f };
+    alignas (16) constexpr float stretchByFourFractions[4] = { 0.0f, 0.25f, 0.5f, 0.75f };
+
     /** Padding the interpolation may read past the guard sample. */
     constexpr int interpolationPadding = 16;
 
@@ -238,10 +242,12 @@ namespace
                 a = simd::gather (y, j);
                 b = simd::gather (y + 1, j);
             }
+#if POLYVOXETER_FLOAT8_AVX2
             else
             {
                 windowPair<windows> (y, j, a, b);
             }
+#endif
             simd::store (accumulator + i, V::load (accumulator + i) + ((one - fraction) * a + fraction * b));
             sampleIndex = sampleIndex + indexStep;
         }
@@ -249,8 +255,42 @@ namespace
             accumulator[i] += interpolate (y, i, n, step);
     }
 
-    /** With L > N, eight consecutive positions span less than 7 samples, so
-        one window of eight holds every j; with L > N / 2 less than 14, two. */
+    /** L = 2 N or 4 N with N a power of two (an octave or two down): output
+        i = U j + r lies exactly at j + r / U, so the weights repeat with
+        period U and shuffles of two loads replace the four-lane gathers.
+        The weights are the exact (1 - f, f), so the sums round as in
+        interpolate(). */
+    template <int stretch>
+    inline void addStretchedFrame (float* accumulator, const float* y, int n)
+    {
+        using simd::Float4;
+        static_assert (stretch == 2 || stretch == 4, "two or four outputs per sample");
+        const Float4 wb = Float4::load (stretch == 2 ? stretchByTwoFractions : stretchByFourFractions);
+        const Float4 wa = simd::broadcast (1.0f) - wb;
+        auto add = [&] (float* out, Float4 a, Float4 b) { simd::store (out, Float4::load (out) + (wa * a + wb * b)); };
+
+        for (int j = 0; j < n; j += 4)
+        {
+            const Float4 now = Float4::load (y + j), next = Float4::load (y + j + 1);
+            float* out = accumulator + stretch * j;
+            if constexpr (stretch == 2)
+            {
+                add (out, simd::duplicateLow (now), simd::duplicateLow (next));
+                add (out + 4, simd::duplicateHigh (now), simd::duplicateHigh (next));
+            }
+            else
+            {
+                add (out, simd::broadcastLane<0> (now), simd::broadcastLane<0> (next));
+                add (out + 4, simd::broadcastLane<1> (now), simd::broadcastLane<1> (next));
+                add (out + 8, simd::broadcastLane<2> (now), simd::broadcastLane<2> (next));
+                add (out + 12, simd::broadcastLane<3> (now), simd::broadcastLane<3> (next));
+            }
+        }
+    }
+
+    /** On AVX2, with L > N eight consecutive positions span less than 7
+        samples, so one window of eight holds every j; with L > N / 2 less
+        than 14, two. On four lanes, octaves down take addStretchedFrame. */
     template <typename V>
     POLYVOXETER_VECTOR_INLINE void addInterpolated (float* accumulator, const float* y, int length, int n, float step)
     {
@@ -263,6 +303,14 @@ namespace
                 return addInterpolatedWith<V, 2> (accumulator, y, length, n, step);
         }
 #endif
+        if constexpr (V::width == 4)
+        {
+            const bool powerOfTwo = n >= 4 && (n & (n - 1)) == 0;
+            if (powerOfTwo && length == 2 * n)
+                return addStretchedFrame<2> (accumulator, y, n);
+            if (powerOfTwo && length == 4 * n)
+                return addStretchedFrame<4> (accumulator, y, n);
+        }
         addInterpolatedWith<V> (accumulator, y, length, n, step);
     }
 
