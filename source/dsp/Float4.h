@@ -317,6 +317,9 @@ inline Float4 Float4::broadcast (float x) { return simd::broadcast (x); }
 inline Int4 Int4::load (const int32_t* p) { return loadInt (p); }
 inline Int4 Int4::broadcast (int32_t x) { return broadcastInt (x); }
 
+/** a where the sign bit of signSource is set, else b. */
+inline Float4 selectBySign (Float4 signSource, Float4 a, Float4 b) { return select (signBitSet (signSource), a, b); }
+
 inline Float4 operator- (Float4 a) { return bitXor (a, signMask()); }
 inline Float4 abs (Float4 a) { return bitAndNot (signMask(), a); }
 /** The magnitude of a with the sign of b. */

@@ -73,15 +73,16 @@ namespace
 
         const V s = ((V::broadcast (-1.9515295891e-4f) * z + V::broadcast (8.3321608736e-3f)) * z
                      - V::broadcast (1.6666654611e-1f)) * z * r + r;
-        const V c = ((V::broadcast (2.443315711809948e-5f) * z - V::broadcast (1.388731625493765e-3f)) * z
-                     + V::broadcast (4.166664568298827e-2f)) * z * z - V::broadcast (0.5f) * z + V::broadcast (1.0f);
+        const V c = (((V::broadcast (2.443315711809948e-5f) * z - V::broadcast (1.388731625493765e-3f)) * z
+                      + V::broadcast (4.166664568298827e-2f)) * z - V::broadcast (0.5f)) * z + V::broadcast (1.0f);
 
-        // Odd quadrants swap sine and cosine; bit 1 of q (of q + 1) flips the sign of the sine (cosine).
-        const V swap = simd::nonZero (quadrant & Int::broadcast (1));
+        // Odd quadrants (bit 0 of q, moved to the sign) swap sine and cosine;
+        // bit 1 of q (of q + 1) flips the sign of the sine (cosine).
+        const V oddQuadrant = simd::asFloatBits (simd::shiftLeft<31> (quadrant));
         const V sineSign = simd::asFloatBits (simd::shiftLeft<30> (quadrant & Int::broadcast (2)));
         const V cosineSign = simd::asFloatBits (simd::shiftLeft<30> ((quadrant + Int::broadcast (1)) & Int::broadcast (2)));
-        sine = simd::bitXor (simd::select (swap, c, s), sineSign);
-        cosine = simd::bitXor (simd::select (swap, s, c), cosineSign);
+        sine = simd::bitXor (simd::selectBySign (oddQuadrant, c, s), sineSign);
+        cosine = simd::bitXor (simd::selectBySign (oddQuadrant, s, c), cosineSign);
     }
 
     /** wrapPhase for a vector of lanes: x minus the nearest multiple of 2 pi,
@@ -146,9 +147,12 @@ namespace
 
         for (int k = 1; k < whole; k += w)
             toPolar<V> (spectrum + k, spectrum + half + k);
+        V binIndex = V::broadcast (1.0f) + laneOffsets;
         for (int k = 1; k < whole; k += w)
-            advancePolar (spectrum + k, spectrum + half + k, lastPhase + k, phaseSum + k,
-                          V::broadcast ((float) k) + laneOffsets, step, ratioV);
+        {
+            advancePolar (spectrum + k, spectrum + half + k, lastPhase + k, phaseSum + k, binIndex, step, ratioV);
+            binIndex = binIndex + V::broadcast ((float) w);
+        }
 
         // The last bins go through the same code on a padded copy, so that
         // every bin gets identical arithmetic.
