@@ -434,6 +434,11 @@ POLYVOXETER_AVX2 inline Float8 reverse (Float8 a) { return { _mm256_permutevar8x
 
 POLYVOXETER_AVX2 inline Float8 gather (const float* base, Int8 index) { return { _mm256_i32gather_ps (base, index.v, 4) }; }
 
+/** Four floats from lo into the low half, four from hi into the high half. */
+POLYVOXETER_AVX2 inline Float8 loadHalves (const float* lo, const float* hi) { return { _mm256_loadu2_m128 (hi, lo) }; }
+/** The low half to lo, the high half to hi. */
+POLYVOXETER_AVX2 inline void storeHalves (float* lo, float* hi, Float8 a) { _mm256_storeu2_m128 (hi, lo, a.v); }
+
 POLYVOXETER_AVX2 inline Int8 operator- (Int8 a, Int8 b) { return { _mm256_sub_epi32 (a.v, b.v) }; }
 POLYVOXETER_AVX2 inline int32_t firstLane (Int8 a) { return _mm256_cvtsi256_si32 (a.v); }
 /** table[index & 7] lane by lane. */

@@ -195,6 +195,37 @@ namespace detail
             }
         }
 
+#if POLYVOXETER_FLOAT8_AVX2
+        /** middlePass with stride 4 on eight lanes: two columns at a time,
+            each half of a vector its own column with its own twiddles. */
+        POLYVOXETER_VECTOR_INLINE void middlePassStride4 (int columns, const float* twiddles, Split src, Split dst)
+        {
+            using simd::Float8;
+            const int quarter = 4 * columns;
+            for (int p = 0; p < columns; p += 2)
+            {
+                const float* t = twiddles + 24 * p; // column p + 1 follows 24 floats on
+                const Complex<Float8> w[3] = { { simd::loadHalves (t, t + 24), simd::loadHalves (t + 4, t + 28) },
+                                               { simd::loadHalves (t + 8, t + 32), simd::loadHalves (t + 12, t + 36) },
+                                               { simd::loadHalves (t + 16, t + 40), simd::loadHalves (t + 20, t + 44) } };
+                const int in = 4 * p;
+                Complex<Float8> y[4];
+                butterfly (loadComplex<Float8> (src.re, src.im, in),
+                           loadComplex<Float8> (src.re, src.im, in + quarter),
+                           loadComplex<Float8> (src.re, src.im, in + 2 * quarter),
+                           loadComplex<Float8> (src.re, src.im, in + 3 * quarter),
+                           y);
+                const int out = 16 * p; // column p + 1 writes 16 on
+                for (int j = 0; j < 4; ++j)
+                {
+                    const Complex<Float8> value = j == 0 ? y[0] : y[j] * w[j - 1];
+                    simd::storeHalves (dst.re + out + 4 * j, dst.re + out + 16 + 4 * j, value.re);
+                    simd::storeHalves (dst.im + out + 4 * j, dst.im + out + 16 + 4 * j, value.im);
+                }
+            }
+        }
+#endif
+
         /** The inverse transform runs the forward passes on (imaginary, real)
             and writes the result as interleaved real samples, undoing the swap. */
         template <typename V>
@@ -367,8 +398,8 @@ namespace detail
             }
         }
 
-        /** The middle passes, on V where the stride holds whole vectors and on
-            four lanes where it does not (the stride-4 pass of wider vectors). */
+        /** The middle passes, on V where the stride holds whole vectors; the
+            stride-4 pass of eight lanes pairs up columns. */
         template <typename V, typename BufferOfPass>
         POLYVOXETER_VECTOR_INLINE void middlePasses (int half, int numPasses, const float* twiddles, BufferOfPass bufferOfPass)
         {
@@ -376,10 +407,17 @@ namespace detail
             {
                 const int columns = half >> (2 * pass + 2);
                 const int stride = 1 << (2 * pass);
-                if (stride >= V::width)
+                bool paired = false;
+#if POLYVOXETER_FLOAT8_AVX2
+                if constexpr (V::width == 8)
+                {
+                    paired = stride == 4;
+                    if (paired)
+                        middlePassStride4 (columns, twiddles, bufferOfPass (pass - 1), bufferOfPass (pass));
+                }
+#endif
+                if (! paired)
                     middlePass<V> (columns, stride, twiddles, bufferOfPass (pass - 1), bufferOfPass (pass));
-                else
-                    middlePass<simd::Float4> (columns, stride, twiddles, bufferOfPass (pass - 1), bufferOfPass (pass));
                 twiddles += 24 * columns;
             }
         }
