@@ -257,9 +257,8 @@ namespace
 
     /** L = 2 N or 4 N with N a power of two (an octave or two down): output
         i = U j + r lies exactly at j + r / U, so the weights repeat with
-        period U and shuffles of two loads replace the four-lane gathers.
-        The weights are the exact (1 - f, f), so the sums round as in
-        interpolate(). */
+        period U and shuffles of two loads replace the gathers. The weights
+        are the exact (1 - f, f), so the sums round as in interpolate(). */
     template <int stretch>
     inline void addStretchedFrame (float* accumulator, const float* y, int n)
     {
@@ -288,15 +287,45 @@ namespace
         }
     }
 
+#if POLYVOXETER_FLOAT8_AVX2
+    /** The same on eight lanes: each output vector takes 8 / U samples,
+        spread by a fixed permute. Reads up to y[N + 6]. */
+    template <int stretch>
+    POLYVOXETER_VECTOR_INLINE void addStretchedFrameAvx2 (float* accumulator, const float* y, int n)
+    {
+        using simd::Float8;
+        static_assert (stretch == 2 || stretch == 4, "two or four outputs per sample");
+        const float* fractions = stretch == 2 ? stretchByTwoFractions : stretchByFourFractions;
+        const Float8 wb = simd::loadHalves (fractions, fractions);
+        const Float8 wa = Float8::broadcast (1.0f) - wb;
+        alignas (32) static constexpr int32_t spreadByTwo[8] = { 0, 0, 1, 1, 2, 2, 3, 3 };
+        alignas (32) static constexpr int32_t spreadByFour[8] = { 0, 0, 0, 0, 1, 1, 1, 1 };
+        const simd::Int8 spread = simd::Int8::load (stretch == 2 ? spreadByTwo : spreadByFour);
+
+        const int length = stretch * n;
+        for (int i = 0, j = 0; i < length; i += 8, j += 8 / stretch)
+        {
+            const Float8 a = simd::permute (Float8::load (y + j), spread);
+            const Float8 b = simd::permute (Float8::load (y + j + 1), spread);
+            simd::store (accumulator + i, Float8::load (accumulator + i) + (wa * a + wb * b));
+        }
+    }
+#endif
+
     /** On AVX2, with L > N eight consecutive positions span less than 7
         samples, so one window of eight holds every j; with L > N / 2 less
-        than 14, two. On four lanes, octaves down take addStretchedFrame. */
+        than 14, two. An octave or two down takes the fixed weights. */
     template <typename V>
     POLYVOXETER_VECTOR_INLINE void addInterpolated (float* accumulator, const float* y, int length, int n, float step)
     {
+        const bool powerOfTwo = n >= 4 && (n & (n - 1)) == 0;
 #if POLYVOXETER_FLOAT8_AVX2
         if constexpr (V::width == 8)
         {
+            if (powerOfTwo && length == 2 * n)
+                return addStretchedFrameAvx2<2> (accumulator, y, n);
+            if (powerOfTwo && length == 4 * n)
+                return addStretchedFrameAvx2<4> (accumulator, y, n);
             if (length > n)
                 return addInterpolatedWith<V, 1> (accumulator, y, length, n, step);
             if (2 * length > n)
@@ -305,7 +334,6 @@ namespace
 #endif
         if constexpr (V::width == 4)
         {
-            const bool powerOfTwo = n >= 4 && (n & (n - 1)) == 0;
             if (powerOfTwo && length == 2 * n)
                 return addStretchedFrame<2> (accumulator, y, n);
             if (powerOfTwo && length == 4 * n)
