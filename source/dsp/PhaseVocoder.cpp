@@ -378,7 +378,7 @@ void PhaseVocoderFrame::allocate (int maxFrameSize)
     work = std::make_unique<float[]> ((size_t) capacity);
     synthesis = std::make_unique<float[]> ((size_t) (capacity + 1 + interpolationPadding));
     synthesisWindow = std::make_unique<float[]> ((size_t) capacity);
-    shortSynthesisWindow = std::make_unique<float[]> ((size_t) capacity);
+    shortSynthesisWindow = std::make_unique<float[]> ((size_t) capacity / 2); // a short transform is at most N / 2
 }
 
 void PhaseVocoderFrame::clear()
