@@ -89,6 +89,33 @@ public:
     /** The display name of a preset path: the file name without its extension. */
     static juce::String presetDisplayName (const juce::String& presetPath);
 
+    //==============================================================================
+    // Patch documents: the bank (host state), the program (per-program host
+    // state) and the preset (one channel; the content of a preset file).
+    enum class PatchLoadResult
+    {
+        notAPatch = 0,
+        presetApplied = 1,
+        otherProduct = 2,
+        newerPresetVersion = 4,
+        stateRestored = 5
+    };
+
+    /** The bank document, or with presetOnly the current channel as a preset document. */
+    juce::XmlElement createPatchXml (bool presetOnly) const;
+    /** The current program with both channels. */
+    juce::XmlElement createProgramXml() const;
+    /** Restores the bank, or with presetOnly applies a preset document to the current channel. */
+    PatchLoadResult loadPatchXml (const juce::XmlElement* xml, bool presetOnly);
+    /** Restores the current program from a program document. */
+    void loadProgramXml (const juce::XmlElement* xml);
+    /** True when a preset document's values differ from the current channel's. */
+    bool isDifferentFromPatch (const juce::XmlElement* xml) const;
+
+    /** Parses patch-document text, refusing markup the XML reader cannot take safely
+        (document type declarations, nesting far deeper than any patch). */
+    static std::unique_ptr<juce::XmlElement> parsePatchText (const juce::String& text);
+
     juce::RangedAudioParameter* getParameterObject (int index) const;
     const Polyvoxeter& getModule() const { return module; }
     bool isModuleLinked() const { return moduleLinked; }
@@ -114,6 +141,14 @@ private:
     void processChunk (float* left, float* right, bool monoToStereo, int numSamples);
     bool isEffectOn() const;
     void allocateDryBuffers (int numSamples);
+
+    void addValueElements (juce::XmlElement& parent, int program, int channel) const;
+    /** Stores a run of "Value" elements into one channel of a slot that is being restored. */
+    void storeValueElements (const juce::XmlElement* first, ProgramSlot& slot, int channel) const;
+    /** Sets the parameters (and so the current channel) from a run of "Value" elements. */
+    void applyValueElements (const juce::XmlElement* first);
+    PatchLoadResult restoreBank (const juce::XmlElement& xml);
+    PatchLoadResult applyPreset (const juce::XmlElement& xml);
 
     int preparedBlockSize = 512;
     int dryCapacity = 0;
