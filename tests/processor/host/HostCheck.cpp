@@ -195,6 +195,141 @@ void checkAudio (juce::AudioPluginInstance& plugin)
     check (peak > 0.01f, "the plug-in produces sound");
 }
 
+//==============================================================================
+// State: what a DAW saves with a project (a program change and a few parameter
+// moves in two programs, then getStateInformation) restores into a new
+// instance with the same parameters in every program.
+
+std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (juce::AudioPluginFormat& format, const juce::PluginDescription& description)
+{
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription (description, 48000.0, 512, error);
+    if (plugin != nullptr)
+    {
+        plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
+        plugin->prepareToPlay (48000.0, 512);
+    }
+    return plugin;
+}
+
+// Both wrappers queue parameter changes and hand them to the plug-in with the
+// next audio block, as a host's engine would.
+void deliverChanges (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 2; ++block)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+    }
+}
+
+juce::AudioProcessorParameter* findOurParameter (juce::AudioPluginInstance& plugin, const juce::String& id, bool isVst3)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (idMatches (hosted->getParameterID(), id, isVst3))
+                return parameter;
+    return nullptr;
+}
+
+struct ParameterMove
+{
+    int program;
+    const char* id;
+    float value;
+};
+
+// What the check changes before saving: parameters in two programs, ending on program 7.
+const ParameterMove parameterMoves[] = {
+    { 3, "VPxP_000200", 0.25f },         // dryLevel
+    { 3, "VPxP_000900", 31.0f / 48.0f }, // pitch2SemiTone +7
+    { 3, "VPxP_000100", 1.0f },          // dryAlignOn
+    { 7, "VPxP_002800", 0.5f },          // level
+    { 7, "VPxP_002700", 0.75f },         // lowpassQ
+    { 7, "VPxP_001600", 0.0f },          // detuneDryIn
+};
+
+/** Empty when the instance shows program's moved values and the defaults elsewhere, else the first difference. */
+juce::String findUnexpectedValue (juce::AudioPluginInstance& plugin, int program, bool isVst3)
+{
+    for (const auto& expected : expectedParameters)
+    {
+        auto* parameter = findOurParameter (plugin, expected.id, isVst3);
+        if (parameter == nullptr)
+            return juce::String (expected.name) + " missing";
+
+        float value = parameter->getDefaultValue();
+        for (const auto& move : parameterMoves)
+            if (move.program == program && juce::String (move.id) == expected.id)
+                value = move.value;
+
+        if (std::abs (parameter->getValue() - value) > 1.0e-4f)
+            return juce::String (expected.name) + " is " + juce::String (parameter->getValue()) + ", expected " + juce::String (value);
+    }
+    return {};
+}
+
+juce::MemoryBlock savedState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    return state;
+}
+
+/** Restores state into the instance as a host does when it opens a project. */
+void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
+{
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+    deliverChanges (plugin);
+}
+
+void checkStateRoundTrip (juce::AudioPluginFormat& format, const juce::PluginDescription& description, bool isVst3)
+{
+    std::cout << "  state saved by the " << format.getName() << " wrapper:\n";
+    auto original = createPreparedInstance (format, description);
+    auto restored = createPreparedInstance (format, description);
+    check (original != nullptr && restored != nullptr, "two instances for the state check");
+    if (original == nullptr || restored == nullptr)
+        return;
+
+    for (const auto& move : parameterMoves)
+    {
+        if (original->getCurrentProgram() != move.program)
+        {
+            original->setCurrentProgram (move.program);
+            deliverChanges (*original);
+        }
+        if (auto* parameter = findOurParameter (*original, move.id, isVst3))
+            parameter->setValueNotifyingHost (move.value);
+        deliverChanges (*original);
+    }
+
+    // Saved on program 7: the fresh instance comes up on program 7 with its moved values.
+    const auto saved = savedState (*original);
+    restoreState (*restored, saved);
+    const auto onSeven = findUnexpectedValue (*restored, 7, isVst3);
+    check (onSeven.isEmpty(), "a fresh instance restores program 7 with the values moved in it" + (onSeven.isEmpty() ? juce::String() : ": " + onSeven));
+
+    // The whole bank (12 programs, both channels, editor settings) comes back: the
+    // restored instance saves exactly what it was given.
+    check (savedState (*restored) == saved, "the restored instance saves the same " + juce::String ((int) saved.getSize()) + " bytes");
+
+    juce::String otherName;
+    for (int program = 0; program < 12; ++program)
+        if (restored->getProgramName (program) != original->getProgramName (program))
+            otherName = "program " + juce::String (program) + " is \"" + restored->getProgramName (program) + "\"";
+    check (otherName.isEmpty(), "the 12 program names match" + (otherName.isEmpty() ? juce::String() : ": " + otherName));
+
+    // Switched to program 3 through the host's program control, then saved again.
+    original->setCurrentProgram (3);
+    deliverChanges (*original);
+    restoreState (*restored, savedState (*original));
+    const auto onThree = findUnexpectedValue (*restored, 3, isVst3);
+    check (onThree.isEmpty(), "after a program change the state restores program 3 with its moved values" + (onThree.isEmpty() ? juce::String() : ": " + onThree));
+}
+
 void checkInstance (juce::AudioPluginFormat& format, const juce::PluginDescription& description, bool isVst3)
 {
     std::cout << format.getName() << ": " << description.name << " by " << description.manufacturerName
@@ -213,6 +348,7 @@ void checkInstance (juce::AudioPluginFormat& format, const juce::PluginDescripti
     checkPrograms (*plugin);
     checkLayouts (*plugin, isVst3);
     checkAudio (*plugin);
+    checkStateRoundTrip (format, description, isVst3);
 }
 } // namespace
 
