@@ -232,10 +232,12 @@ juce::String valueText (const ParameterInfo& info, float storedValue)
 }
 
 //==============================================================================
-/** Checks that markup is plain well-formed XML the reader will walk exactly as
-    this does, nested no deeper than a limit. The XML reader recurses once per
-    open element and expands entities a document type declaration defines, so
-    neither is left to a stranger's document. */
+/** Checks that markup is plain well-formed XML in well-formed UTF-8 that the
+    reader will walk exactly as this does, nested no deeper than a limit. The
+    XML reader recurses once per open element, expands entities a document type
+    declaration defines, and counts characters in two ways that disagree on
+    broken UTF-8 (it can then skip past the end of a search and never finish),
+    so none of these is left to a stranger's document. */
 class MarkupCheck
 {
 public:
@@ -244,7 +246,7 @@ public:
     bool isSafe (int deepestNesting)
     {
         bool isEmpty = false;
-        if (! skipProlog() || ! readStartTag (isEmpty))
+        if (! isWellFormedUtf8() || ! skipProlog() || ! readStartTag (isEmpty))
             return false;
 
         // The reader stops at the end of the root element.
@@ -291,6 +293,27 @@ private:
 
     char peek (size_t offset = 0) const { return pos + offset < text.size() ? text[pos + offset] : '\0'; }
     bool startsWith (std::string_view s) const { return text.substr (pos, s.size()) == s; }
+
+    /** Every sequence is a lead byte and as many continuation bytes as it announces. */
+    bool isWellFormedUtf8() const
+    {
+        for (size_t i = 0; i < text.size();)
+        {
+            const auto lead = (juce::uint8) text[i++];
+            const int continuations = lead < 0x80                   ? 0
+                                    : lead >= 0xc2 && lead <= 0xdf ? 1
+                                    : lead >= 0xe0 && lead <= 0xef ? 2
+                                    : lead >= 0xf0 && lead <= 0xf4 ? 3
+                                                                   : -1;
+            if (continuations < 0)
+                return false;
+
+            for (int n = 0; n < continuations; ++n, ++i)
+                if (i >= text.size() || ((juce::uint8) text[i] & 0xc0) != 0x80)
+                    return false;
+        }
+        return true;
+    }
 
     static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     static bool isNameChar (char c)
@@ -483,12 +506,9 @@ juce::String textOfStateBlob (const void* data, int sizeInBytes)
     if (declaredLength <= 0)
         return {};
 
-    // A copy that ends in a zero byte: the UTF-8 decoder may look one byte past
-    // a truncated sequence, which must not be past the host's buffer.
-    const auto length = (size_t) juce::jmin (sizeInBytes - stateBlobHeaderSize, declaredLength);
-    juce::MemoryBlock bytes (juce::addBytesToPointer (data, stateBlobHeaderSize), length);
-    bytes.append ("", 1);
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) length);
+    // A header may promise more text than the host kept.
+    const auto length = juce::jmin (sizeInBytes - stateBlobHeaderSize, declaredLength);
+    return juce::String::fromUTF8 (static_cast<const char*> (data) + stateBlobHeaderSize, length);
 }
 } // namespace
 

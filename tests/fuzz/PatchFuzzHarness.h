@@ -194,9 +194,7 @@ inline juce::MemoryBlock asStateBlob (const uint8_t* data, size_t size)
 /** Input bytes as the text of a file, read as UTF-8. */
 inline juce::String asText (const uint8_t* data, size_t size)
 {
-    juce::MemoryBlock bytes (data, size);
-    bytes.append ("", 1); // the decoder may look one byte past a cut-off sequence
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) size);
+    return juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
 }
 
 /** The host restores a project, then a program, from the same bytes. */

@@ -639,6 +639,11 @@ TEST (PatchText, OnlyPlainMarkupOfModestDepthIsParsed)
         // An over-long character number would make the reader skip the quote that ends it.
         { "<tavrikPatch a=\"&#123456789012\" b=\"><a><a></a></a>\"/>", false },
         { "", false },
+        { juce::String::fromUTF8 ("<tavrikPatch>caf\xc3\xa9 \xe2\x82\xac</tavrikPatch>"), true },
+        // Broken UTF-8 once sent the reader past the end of an instruction, never to return.
+        { juce::String::fromUTF8 ("<tavrikPatch><?x\xe9\xe9\xe9?><b/><c/></tavrikPatch>"), false },
+        { juce::String::fromUTF8 ("<tavrikPatch a=\"\xc3\"/>"), false },
+        { juce::String::fromUTF8 ("<tavrikPatch>\xff</tavrikPatch>"), false },
     };
     for (const auto& [text, parsed] : cases)
         EXPECT_EQ (Processor::parsePatchText (text) != nullptr, parsed) << text.substring (0, 80);
