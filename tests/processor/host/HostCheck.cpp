@@ -2,6 +2,8 @@
 // checks what a DAW sees: parameters, programs, MIDI, layouts, and that audio
 // runs. Exit code 0 when every check passes.
 
+#include "ReferenceSignal.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
@@ -330,6 +332,52 @@ void checkStateRoundTrip (juce::AudioPluginFormat& format, const juce::PluginDes
     check (onThree.isEmpty(), "after a program change the state restores program 3 with its moved values" + (onThree.isEmpty() ? juce::String() : ": " + onThree));
 }
 
+//==============================================================================
+// Sound: the plug-in loaded through the format renders what the processor
+// renders in-process (the reference file written by polyvoxeter_reference_render).
+
+juce::File referenceRender;
+
+void checkRenderMatchesReference (juce::AudioPluginFormat& format, const juce::PluginDescription& description)
+{
+    if (referenceRender == juce::File())
+        return;
+
+    using namespace referencesignal;
+    const auto expected = load (referenceRender.getFullPathName().toRawUTF8());
+    const auto expectedLength = (size_t) (numBlocks * blockSize * numChannels);
+    check (expected.size() == expectedLength, "reference render " + referenceRender.getFullPathName() + " read");
+    if (expected.size() != expectedLength)
+        return;
+
+    auto plugin = createPreparedInstance (format, description);
+    if (plugin == nullptr)
+        return;
+
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    double largestDifference = 0.0, peak = 0.0;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (ch, i, inputSample (ch, b * blockSize + i));
+        plugin->processBlock (block, midi);
+        for (int i = 0; i < blockSize; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const double want = expected[(size_t) ((b * blockSize + i) * numChannels + ch)];
+                                largestDifference = std::max (largestDifference, std::abs ((double) block.getSample (ch, i) - want));
+                peak = std::max (peak, std::abs (want));
+            }
+    }
+    plugin->releaseResources();
+
+    check (peak > 0.01 && largestDifference <= 1.0e-5 * peak,
+           "renders the in-process reference (" + juce::String (numBlocks * blockSize) + " samples, peak "
+               + juce::String (peak, 4) + ", largest difference " + juce::String (largestDifference, 8) + ")");
+}
+
 void checkInstance (juce::AudioPluginFormat& format, const juce::PluginDescription& description, bool isVst3)
 {
     std::cout << format.getName() << ": " << description.name << " by " << description.manufacturerName
@@ -348,6 +396,7 @@ void checkInstance (juce::AudioPluginFormat& format, const juce::PluginDescripti
     checkPrograms (*plugin);
     checkLayouts (*plugin, isVst3);
     checkAudio (*plugin);
+    checkRenderMatchesReference (format, description);
     checkStateRoundTrip (format, description, isVst3);
 }
 } // namespace
@@ -363,6 +412,8 @@ int main (int argc, char* argv[])
     const auto vst3Bundle = juce::File::getCurrentWorkingDirectory().getChildFile (options["--vst3"]);
     const auto lv2Folder = juce::File::getCurrentWorkingDirectory().getChildFile (options["--lv2-path"]);
     const auto lv2Uri = options["--lv2-uri"];
+    if (options["--reference"].isNotEmpty())
+        referenceRender = juce::File::getCurrentWorkingDirectory().getChildFile (options["--reference"]);
 
     if (options["--vst3"].isNotEmpty())
     {
