@@ -235,9 +235,11 @@ juce::String valueText (const ParameterInfo& info, float storedValue)
 /** Checks that markup is plain well-formed XML in well-formed UTF-8 that the
     reader will walk exactly as this does, nested no deeper than a limit. The
     XML reader recurses once per open element, expands entities a document type
-    declaration defines, and counts characters in two ways that disagree on
-    broken UTF-8 (it can then skip past the end of a search and never finish),
-    so none of these is left to a stranger's document. */
+    declaration defines, never finishes when a processing instruction inside an
+    element is followed by text, and counts characters in two ways that disagree
+    on broken UTF-8 (it can then skip past the end of a search and never finish
+    either), so none of these is left to a stranger's document. Processing
+    instructions are accepted before the root element only. */
 class MarkupCheck
 {
 public:
@@ -262,8 +264,7 @@ public:
             }
             else if (startsWith ("<?"))
             {
-                if (! skipPast ("?>"))
-                    return false;
+                return false;
             }
             else if (startsWith ("<![CDATA["))
             {

@@ -640,7 +640,10 @@ TEST (PatchText, OnlyPlainMarkupOfModestDepthIsParsed)
         { "<tavrikPatch a=\"&#123456789012\" b=\"><a><a></a></a>\"/>", false },
         { "", false },
         { juce::String::fromUTF8 ("<tavrikPatch>caf\xc3\xa9 \xe2\x82\xac</tavrikPatch>"), true },
-        // Broken UTF-8 once sent the reader past the end of an instruction, never to return.
+        // The reader never returns from an instruction inside an element followed by text,
+        // nor from broken UTF-8 (it counts characters two ways and skips past its search).
+        { "<tavrikPatch><DeviceName><?xml version=\"1.0\"?>Vexilor</DeviceName></tavrikPatch>", false },
+        { "<tavrikPatch><?x?><b/></tavrikPatch>", false },
         { juce::String::fromUTF8 ("<tavrikPatch><?x\xe9\xe9\xe9?><b/><c/></tavrikPatch>"), false },
         { juce::String::fromUTF8 ("<tavrikPatch a=\"\xc3\"/>"), false },
         { juce::String::fromUTF8 ("<tavrikPatch>\xff</tavrikPatch>"), false },
