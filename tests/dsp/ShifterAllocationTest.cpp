@@ -1,52 +1,15 @@
 // The spectral code runs on the audio thread: after set-up, transforms and
-// shifters must not allocate. This file replaces the global allocation
-// functions of the engine test binary with counting ones (they still use
-// malloc / free), and counts only while a test asks it to.
+// shifters must not allocate.
 
+#include "AllocationCounter.h"
 #include "PVPitchShifterFixLenFourVoices.h"
 #include "RealFFT.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-namespace
-{
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
-
-void* countedAllocation (std::size_t size)
-{
-    if (counting.load())
-        allocations.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-/** Counts the allocations made while it lives. */
-class AllocationCounter
-{
-public:
-    AllocationCounter()
-    {
-        allocations = 0;
-        counting = true;
-    }
-    ~AllocationCounter() { counting = false; }
-    int count() const { return allocations.load(); }
-};
-} // namespace
-
-void* operator new (std::size_t size) { return countedAllocation (size); }
-void* operator new[] (std::size_t size) { return countedAllocation (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+using testsupport::AllocationCounter;
 
 TEST (AudioThreadAllocation, CounterSeesAllocations)
 {
