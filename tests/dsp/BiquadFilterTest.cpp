@@ -1,5 +1,7 @@
 #include "BiquadFilter.h"
 
+#include "SignalAnalysis.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,15 +83,7 @@ bool coefficientsEqual (const BiquadCoefficients& x, const BiquadCoefficients& y
     return x.b0 == y.b0 && x.b1 == y.b1 && x.b2 == y.b2 && x.a1 == y.a1 && x.a2 == y.a2;
 }
 
-std::vector<double> whiteNoise (int numSamples, unsigned seed = 1)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<double> distribution (-1.0, 1.0);
-    std::vector<double> noise ((size_t) numSamples);
-    for (auto& x : noise)
-        x = distribution (generator);
-    return noise;
-}
+std::vector<double> whiteNoise (int numSamples, unsigned seed = 1) { return testsignals::noise (numSamples, seed, 1.0); }
 
 /** Level in dB of a unit sine at probeHz after the filter, measured by
     correlating the settled output with sine and cosine over two seconds. */

@@ -2,6 +2,8 @@
 
 #include "ShifterSignals.h"
 
+#include "SignalAnalysis.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,15 +80,8 @@ StereoOut runStereo (PVPitchShifterFixLenFourVoices& voices, const std::vector<d
     return out;
 }
 
-std::vector<double> noise (int length, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<double> uniform (-0.5, 0.5);
-    std::vector<double> x ((size_t) length);
-    for (auto& sample : x)
-        sample = uniform (generator);
-    return x;
-}
+// Noise in -0.5..0.5.
+std::vector<double> noise (int length, unsigned seed) { return testsignals::noise (length, seed, 0.5); }
 
 double maxAbs (const std::vector<double>& x, size_t from = 0)
 {

@@ -1,6 +1,8 @@
 #include "Float4.h"
 #include "RealFFT.h"
 
+#include "SignalAnalysis.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,15 +16,7 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586;
 
-std::vector<float> noise (int length, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> x ((size_t) length);
-    for (auto& sample : x)
-        sample = uniform (generator);
-    return x;
-}
+std::vector<float> noise (int length, unsigned seed) { return testsignals::noise (length, seed, 1.0f); }
 
 /** The layout computed directly in double precision: re of bins 0..N/2, then -im of bins 1..N/2-1. */
 std::vector<double> referenceSpectrum (const std::vector<float>& x)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <random>
 #include <vector>
 
 namespace testsignals
@@ -19,6 +20,18 @@ inline std::vector<float> sine (double frequency, double sampleRate, std::size_t
     for (std::size_t i = 0; i < length; ++i)
         out[i] = (float) (amplitude * std::sin (twoPi * frequency * (double) i / sampleRate));
     return out;
+}
+
+/** Uniform white noise in -amplitude..amplitude, the same for the same seed. */
+template <typename Sample = double>
+std::vector<Sample> noise (int length, unsigned seed, Sample amplitude)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<Sample> uniform (-amplitude, amplitude);
+    std::vector<Sample> x ((std::size_t) length);
+    for (auto& sample : x)
+        sample = uniform (generator);
+    return x;
 }
 
 inline double rms (const float* samples, std::size_t length)
