@@ -44,25 +44,25 @@ juce::StringArray semitoneChoiceTexts()
     return texts;
 }
 
-std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec)
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& row)
 {
     // Version hint 1: the IDs have never changed since the first release.
-    const juce::ParameterID id { spec.id, 1 };
+    const juce::ParameterID id { row.id, 1 };
 
-    switch (spec.kind)
+    switch (row.kind)
     {
         case Kind::boolean:
-            return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue >= 0.5f);
+            return std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue >= 0.5f);
 
         case Kind::semitone:
-            return std::make_unique<juce::AudioParameterChoice> (id, spec.name, semitoneChoiceTexts(),
-                                                                 juce::roundToInt (spec.defaultValue));
+            return std::make_unique<juce::AudioParameterChoice> (id, row.name, semitoneChoiceTexts(),
+                                                                 juce::roundToInt (row.defaultValue));
 
         case Kind::number:
         default:
-            return std::make_unique<juce::AudioParameterFloat> (id, spec.name,
+            return std::make_unique<juce::AudioParameterFloat> (id, row.name,
                                                                 juce::NormalisableRange<float> (0.0f, 1.0f, 0.00001f),
-                                                                spec.defaultValue);
+                                                                row.defaultValue);
     }
 }
 } // namespace Tavrik::Vexilor

@@ -36,5 +36,5 @@ extern const std::array<ParameterSpec, numParameters> parameterTable;
 juce::StringArray semitoneChoiceTexts();
 
 /** Creates the host parameter object for one row of the table. */
-std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec);
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& row);
 } // namespace Tavrik::Vexilor
