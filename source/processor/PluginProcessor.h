@@ -16,7 +16,7 @@ struct ProgramSlot
 {
     static constexpr int numChannels = 2;
 
-    int activeChannel = 0;
+    Relaxed<int> activeChannel { 0 };
     std::array<juce::String, numChannels> presetPath;
     // Written by the parameter listener on whatever thread moved the parameter.
     std::array<std::array<Relaxed<float>, Tavrik::Vexilor::numParameters>, numChannels> values {};
@@ -124,7 +124,8 @@ public:
     //==============================================================================
     // Shared with the patch documents, the preset library and the editor.
     std::unique_ptr<juce::XmlElement> restoredPatch;
-    int currentProgram = 0;
+    // Written on the message thread, read by the parameter listener on any thread.
+    Relaxed<int> currentProgram { 0 };
     std::array<ProgramSlot, Tavrik::Vexilor::numPrograms> programs;
     std::vector<ParameterInfo> parameterInfos;
 
