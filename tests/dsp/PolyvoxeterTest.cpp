@@ -343,3 +343,31 @@ TEST_F (EffectFixture, EnvelopeAttackZeroRisesAtOnce)
     EXPECT_TRUE (allFinite (left.data(), left.size()));
     EXPECT_NEAR (left.back(), 0.5f, 1.0e-3f);
 }
+
+TEST_F (EffectFixture, DetunedDrySoundsAsLoudAtEveryRate)
+{
+    // Only the detune voice, fed by the dry signal, 50 cents up: the voices run
+    // at the base rate on every k-th sample, so the dry feed is scaled by k
+    // like the wet one and the detuned tone keeps its level at every rate.
+    const double detunedHz = 440.0 * std::pow (2.0, 50.0 / 1200.0);
+    double levelAt48k = 0.0;
+    for (float rate : { 48000.0f, 96000.0f, 192000.0f })
+    {
+        prepareWith (rate, { { Polyvoxeter::detuneDryInSlot, 1.0f },
+                             { Polyvoxeter::detuneP1P2InSlot, 0.0f },
+                             { Polyvoxeter::detuneP3P4InSlot, 0.0f },
+                             { Polyvoxeter::detuneLevelSlot, 1.0f },
+                             { Polyvoxeter::detuneCentSlot, 1.0f } });
+        auto left = sine (440.0, rate, (std::size_t) rate);
+        auto right = left;
+        processStereo (left, right);
+        const std::size_t start = left.size() / 2;
+        const double detuned = magnitudeAt (left.data() + start, left.size() - start, detunedHz, rate)
+                               / magnitudeAt (left.data() + start, left.size() - start, 440.0, rate);
+        const double level = decibels (detuned);
+        if (rate == 48000.0f)
+            levelAt48k = level;
+        EXPECT_GT (level, -10.0) << rate;
+        EXPECT_NEAR (level, levelAt48k, 1.0) << rate;
+    }
+}
