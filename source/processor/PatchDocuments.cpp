@@ -398,6 +398,15 @@ private:
         return true;
     }
 
+    /** One character of text or attribute value: an entity as a whole, anything else alone. */
+    bool readCharacter()
+    {
+        if (peek() == '&')
+            return readEntity();
+        ++pos;
+        return true;
+    }
+
     /** Character data up to the next markup. */
     bool skipText()
     {
@@ -408,15 +417,8 @@ private:
                 return false;
             if (c == '<')
                 return true;
-            if (c == '&')
-            {
-                if (! readEntity())
-                    return false;
-            }
-            else
-            {
-                ++pos;
-            }
+            if (! readCharacter())
+                return false;
         }
     }
 
@@ -437,15 +439,8 @@ private:
                 ++pos;
                 return true;
             }
-            if (c == '&')
-            {
-                if (! readEntity())
-                    return false;
-            }
-            else
-            {
-                ++pos;
-            }
+            if (! readCharacter())
+                return false;
         }
     }
 
