@@ -68,35 +68,48 @@ class PhaseAdvanceTest : public ::testing::TestWithParam<AdvanceCase>
 {
 };
 
-TEST_P (PhaseAdvanceTest, FastStepStaysWithinFloatToleranceOfTheLibraryFunctions)
+namespace
 {
-    const auto c = GetParam();
+/** Runs the fast step and the library one on the same random frame and
+    compares every bin within float tolerance. */
+::testing::AssertionResult fastStepMatchesLibrary (const AdvanceCase& c, unsigned seed)
+{
     const int half = c.frameSize / 2;
     const float binPhaseStep = (float) (c.hop * 6.2831855 / c.frameSize);
+    auto fast = randomState (half, seed);
+    auto reference = fast;
+    advanceBinPhases (fast.spectrum.data(), fast.lastPhase.data(), fast.phaseSum.data(), half, binPhaseStep, c.ratio);
+    advanceBinPhasesReference (reference.spectrum.data(), reference.lastPhase.data(), reference.phaseSum.data(), half, binPhaseStep, c.ratio);
 
-    for (unsigned seed = 1; seed <= 20; ++seed)
+    for (int k = 1; k < half; ++k)
     {
-        auto fast = randomState (half, seed);
-        auto reference = fast;
-        advanceBinPhases (fast.spectrum.data(), fast.lastPhase.data(), fast.phaseSum.data(), half, binPhaseStep, c.ratio);
-        advanceBinPhasesReference (reference.spectrum.data(), reference.lastPhase.data(), reference.phaseSum.data(), half, binPhaseStep, c.ratio);
+        // The synthesis phase passes through sums as large as k * step * ratio,
+        // whose rounding (a few ulps of that size) both versions share.
+        const double largest = (k * (double) binPhaseStep + 7.0) * std::max (1.0f, c.ratio) + 7.0;
+        const double phaseTolerance = 2e-6 + 8.0 * FLT_EPSILON * largest;
+        const double re = reference.spectrum[(size_t) k], negIm = reference.spectrum[(size_t) (half + k)];
+        const double valueTolerance = std::hypot (re, negIm) * (phaseTolerance + 1e-6) + 1e-30;
+        const auto fail = [&] (const char* what) { return ::testing::AssertionFailure() << what << ", seed " << seed << " bin " << k; };
 
-        for (int k = 1; k < half; ++k)
-        {
-            // The synthesis phase passes through sums as large as k * step * ratio,
-            // whose rounding (a few ulps of that size) both versions share.
-            const double largest = (k * (double) binPhaseStep + 7.0) * std::max (1.0f, c.ratio) + 7.0;
-            const double phaseTolerance = 2e-6 + 8.0 * FLT_EPSILON * largest;
-            const double re = reference.spectrum[(size_t) k], negIm = reference.spectrum[(size_t) (half + k)];
-            const double magnitude = std::hypot (re, negIm);
-
-            ASSERT_LE (angleDifference (fast.lastPhase[(size_t) k], reference.lastPhase[(size_t) k]), 1e-6) << "seed " << seed << " bin " << k;
-            ASSERT_LE (angleDifference (fast.phaseSum[(size_t) k], reference.phaseSum[(size_t) k]), phaseTolerance) << "seed " << seed << " bin " << k;
-            ASSERT_LE (std::abs (fast.phaseSum[(size_t) k]), 3.1415930f) << "seed " << seed << " bin " << k;
-            ASSERT_NEAR (fast.spectrum[(size_t) k], re, magnitude * (phaseTolerance + 1e-6) + 1e-30) << "seed " << seed << " bin " << k;
-            ASSERT_NEAR (fast.spectrum[(size_t) (half + k)], negIm, magnitude * (phaseTolerance + 1e-6) + 1e-30) << "seed " << seed << " bin " << k;
-        }
+        if (angleDifference (fast.lastPhase[(size_t) k], reference.lastPhase[(size_t) k]) > 1e-6)
+            return fail ("analysed phase");
+        if (angleDifference (fast.phaseSum[(size_t) k], reference.phaseSum[(size_t) k]) > phaseTolerance)
+            return fail ("synthesis phase");
+        if (std::abs (fast.phaseSum[(size_t) k]) > 3.1415930f)
+            return fail ("synthesis phase not wrapped");
+        if (std::abs (fast.spectrum[(size_t) k] - re) > valueTolerance)
+            return fail ("real part");
+        if (std::abs (fast.spectrum[(size_t) (half + k)] - negIm) > valueTolerance)
+            return fail ("imaginary part");
     }
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST_P (PhaseAdvanceTest, FastStepStaysWithinFloatToleranceOfTheLibraryFunctions)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        ASSERT_TRUE (fastStepMatchesLibrary (GetParam(), seed));
 }
 
 TEST_P (PhaseAdvanceTest, DcAndNyquistKeepTheirAnalysedValues)
@@ -114,36 +127,13 @@ TEST_P (PhaseAdvanceTest, EachInstructionSetStaysWithinFloatToleranceOfTheLibrar
 {
     // The step above runs on the widest vectors the processor has; here the
     // SSE2 path runs as well, and the AVX2 one where the processor has it.
-    const auto c = GetParam();
-    const int half = c.frameSize / 2;
-    const float binPhaseStep = (float) (c.hop * 6.2831855 / c.frameSize);
-
     for (const bool avx2 : { false, true })
     {
         if (avx2 && ! simd::hasAvx2())
             continue;
         simd::allowAvx2 (avx2);
         for (unsigned seed = 21; seed <= 30; ++seed)
-        {
-            auto fast = randomState (half, seed);
-            auto reference = fast;
-            advanceBinPhases (fast.spectrum.data(), fast.lastPhase.data(), fast.phaseSum.data(), half, binPhaseStep, c.ratio);
-            advanceBinPhasesReference (reference.spectrum.data(), reference.lastPhase.data(), reference.phaseSum.data(), half, binPhaseStep, c.ratio);
-
-            for (int k = 1; k < half; ++k)
-            {
-                const double largest = (k * (double) binPhaseStep + 7.0) * std::max (1.0f, c.ratio) + 7.0;
-                const double phaseTolerance = 2e-6 + 8.0 * FLT_EPSILON * largest;
-                const double re = reference.spectrum[(size_t) k], negIm = reference.spectrum[(size_t) (half + k)];
-                const double magnitude = std::hypot (re, negIm);
-
-                EXPECT_LE (angleDifference (fast.lastPhase[(size_t) k], reference.lastPhase[(size_t) k]), 1e-6) << "avx2 " << avx2 << " bin " << k;
-                EXPECT_LE (angleDifference (fast.phaseSum[(size_t) k], reference.phaseSum[(size_t) k]), phaseTolerance) << "avx2 " << avx2 << " bin " << k;
-                EXPECT_LE (std::abs (fast.phaseSum[(size_t) k]), 3.1415930f) << "avx2 " << avx2 << " bin " << k;
-                EXPECT_NEAR (fast.spectrum[(size_t) k], re, magnitude * (phaseTolerance + 1e-6) + 1e-30) << "avx2 " << avx2 << " bin " << k;
-                EXPECT_NEAR (fast.spectrum[(size_t) (half + k)], negIm, magnitude * (phaseTolerance + 1e-6) + 1e-30) << "avx2 " << avx2 << " bin " << k;
-            }
-        }
+            EXPECT_TRUE (fastStepMatchesLibrary (GetParam(), seed)) << "avx2 " << avx2;
     }
     simd::allowAvx2 (true);
 }
