@@ -429,7 +429,7 @@ void Polyvoxeter::processBlockStereo (float* left, float* right, int numSamples)
         dryDelayRight[(size_t) w] = dryR;
         if (settings.useDelay)
         {
-            const int r = w >= settings.delay ? w - settings.delay : w - settings.delay + dryDelaySize;
+            const int r = delayedIndex (w, settings.delay);
             dryL = dryDelayLeft[(size_t) r];
             dryR = dryDelayRight[(size_t) r];
         }
@@ -507,7 +507,7 @@ void Polyvoxeter::processBlockMono (float* samples, int numSamples)
         dryDelayLeft[(size_t) w] = dry;
         if (settings.useDelay)
         {
-            const int r = w >= settings.delay ? w - settings.delay : w - settings.delay + dryDelaySize;
+            const int r = delayedIndex (w, settings.delay);
             dry = dryDelayLeft[(size_t) r];
         }
         dryDelayWriteIndex = w + 1 < dryDelaySize ? w + 1 : 0;

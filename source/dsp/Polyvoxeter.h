@@ -123,6 +123,11 @@ private:
     void applyLevelsAndDetune();
     bool applyTranspositions();
     void clearDryDelay();
+    /** The circular dry delay's position `delay` samples behind `writeIndex`. */
+    int delayedIndex (int writeIndex, int delay) const
+    {
+        return writeIndex >= delay ? writeIndex - delay : writeIndex - delay + dryDelaySize;
+    }
 
     // Sub-components (audio thread, or while the host has stopped processing).
     PVPitchShifterFixLenFourVoices voices;
