@@ -80,8 +80,10 @@ int latencyFromSummary (const juce::String& summary)
 }
 
 ScratchFolder::ScratchFolder()
+    // A unique name: CTest runs these tests in parallel processes, and two
+    // of them must never pick the same "nonexistent" folder.
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("polyvoxeter-render-test", "", false))
+                  .getChildFile ("polyvoxeter-render-test-" + juce::Uuid().toString()))
 {
     folder.createDirectory();
 }
