@@ -94,3 +94,11 @@ add_custom_command(OUTPUT "${POLYVOXETER_MANUAL_PDF}"
 add_custom_target(manual ALL DEPENDS "${POLYVOXETER_MANUAL_PDF}")
 
 install(FILES "${POLYVOXETER_MANUAL_PDF}" DESTINATION "${POLYVOXETER_MANUAL_INSTALL_DIR}" COMPONENT manual)
+
+if(POLYVOXETER_BUILD_TESTS)
+    find_program(POLYVOXETER_PDFTOTEXT pdftotext REQUIRED)
+    add_test(NAME manual_pdf
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/manual/check-manual.sh "${POLYVOXETER_MANUAL_PDF}"
+                $<TARGET_FILE:polyvoxeter-manual-facts> ${POLYVOXETER_MANUAL_PICTURE_COUNT})
+    set_tests_properties(manual_pdf PROPERTIES TIMEOUT 60)
+endif()

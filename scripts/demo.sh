@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds in Release, renders the demo phrase through
 # the plug-in into demo/ (WAV and spectrogram) and installs the LV2 and VST3
-# bundles for the current user.
+# bundles for the current user and the user manual where the plug-in opens it.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 install_packages
 configure
 cmake --build "$BUILD_DIR" --target polyvoxeter-render \
-  VexilorPolyvoxeter_VST3 VexilorPolyvoxeter_LV2 VexilorPolyvoxeter_Standalone
+  VexilorPolyvoxeter_VST3 VexilorPolyvoxeter_LV2 VexilorPolyvoxeter_Standalone manual
 
 renderer="$BUILD_DIR/tools/polyvoxeter-render"
 demo="$ROOT/demo"
@@ -32,6 +32,12 @@ echo
 echo "Installed the plug-ins for this user (hosts scan these folders):"
 install_bundle "$artefacts/LV2/VexilorPolyvoxeter.lv2" "$HOME/.lv2"
 install_bundle "$artefacts/VST3/VexilorPolyvoxeter.vst3" "$HOME/.vst3"
+
+echo
+echo "Installed the user manual (the plug-in's \"User Manual\" menu item opens it):"
+sudo_if_needed=""
+if [ "$(id -u)" -ne 0 ]; then sudo_if_needed="sudo"; fi
+$sudo_if_needed cmake --install "$BUILD_DIR" --component manual | sed -n 's/^-- Installing: /  /p; s/^-- Up-to-date: /  /p'
 
 echo
 echo "Demo:"
