@@ -8,31 +8,19 @@ class VexilorPolyvoxeterAudioProcessor;
 
 namespace Tavrik::Vexilor::Manual
 {
-/** Where a parameter lives on the editor and how a musician reads its value. */
+/** Where a parameter lives on the editor. */
 struct ControlDescription
 {
-    enum class Reading
-    {
-        onOff,
-        levelDb,
-        pan,
-        semitones,
-        cents,
-        zeroToTen,
-        attackMs,
-        frequencyHz
-    };
-
     const char* parameterName;
     const char* control; // the control as the manual names it
     bool onSettingsPanel;
-    Reading reading;
 };
 
 /** Every parameter of the processor, in the order the manual presents them. */
 const std::vector<ControlDescription>& controlDescriptions();
 
-/** One line of a control table, with every figure taken from the processor and the effect's own maps. */
+/** One line of a control table: the window's own texts for the ends of the range and the
+    default, and what the default does, from the processor and the effect's own maps. */
 struct ControlRow
 {
     juce::String control, parameterName, range, defaultValue, effect;

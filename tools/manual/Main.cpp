@@ -7,6 +7,7 @@
 #include "PlaceholderPicture.h"
 #include "PluginProcessor.h"
 #include "Polyvoxeter.h"
+#include "ValueText.h"
 
 #include <juce_events/juce_events.h>
 
@@ -15,6 +16,7 @@
 namespace
 {
 using namespace Tavrik::Vexilor::Manual;
+namespace ValueText = Tavrik::Vexilor::ValueText;
 
 /** Text inside a table cell or a substitution: nothing reStructuredText would read as markup. */
 juce::String plain (const juce::String& text)
@@ -97,9 +99,8 @@ juce::String factSubstitutions (VexilorPolyvoxeterAudioProcessor& processor)
          << substitution ("programs", juce::String (processor.getNumPrograms()))
          << substitution ("parameters", juce::String (processor.getParameters().size()))
          << substitution ("default-program", processor.getProgramName (0))
-         << substitution ("level-max", plain (juce::String::fromUTF8 ("+")
-                                              + juce::String (20.0 * std::log10 (Polyvoxeter::gainFromNormalised (1.0f)), 2)
-                                              + " dB"));
+         << substitution ("level-max", ValueText::levelText (1.0))
+         << substitution ("attack-max", ValueText::attackText (1.0));
 
     for (auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
