@@ -27,6 +27,12 @@ set(facts_outputs
     ${generated}/controls-front.rst ${generated}/controls-settings.rst ${generated}/latency.rst
     ${generated}/facts.rst ${generated}/presets.rst)
 
+# The factory preset list comes from the preset library's table when the build has it.
+if(TARGET polyvoxeter_factory_presets)
+    target_link_libraries(polyvoxeter-manual-facts PRIVATE polyvoxeter_factory_presets)
+    target_compile_definitions(polyvoxeter-manual-facts PRIVATE POLYVOXETER_MANUAL_FACTORY_PRESETS=1)
+endif()
+
 add_custom_command(OUTPUT ${facts_outputs}
     COMMAND polyvoxeter-manual-facts --facts ${generated}
     DEPENDS polyvoxeter-manual-facts
@@ -55,25 +61,33 @@ add_custom_command(OUTPUT ${generated}/signal-flow.png
     VERBATIM)
 
 # Editor pictures: the window at 650 px, with the settings panel shown, and with
-# the menu open. Drawn by the editor's snapshot program when the build has one;
-# until then by marked placeholders of the same size.
+# the menu open, drawn by the editor's snapshot program. Where the build has no
+# snapshot program, or it cannot show that view yet, a marked placeholder of the
+# same size stands in (manual/editor-picture.sh).
 set(editor_pictures
-    "editor-650|650|650|The editor at 650 x 650 pixels"
-    "editor-settings|650|650|The editor with the settings panel shown"
-    "editor-menu|650|650|The editor with the menu open")
+    "editor-650|The editor at 650 x 650 pixels|--width 650"
+    "editor-settings|The editor with the settings panel shown|--width 650 --settings-panel"
+    "editor-menu|The editor with the menu open|--width 650 --menu")
 set(editor_picture_files "")
 foreach(picture IN LISTS editor_pictures)
     string(REPLACE "|" ";" fields "${picture}")
     list(GET fields 0 name)
-    list(GET fields 1 width)
-    list(GET fields 2 height)
-    list(GET fields 3 title)
+    list(GET fields 1 title)
+    list(GET fields 2 snapshot_options)
+    separate_arguments(snapshot_options UNIX_COMMAND "${snapshot_options}")
     set(file "${generated}/${name}.png")
     list(APPEND editor_picture_files "${file}")
+    set(snapshot_command "")
+    set(snapshot_depends "")
+    if(TARGET polyvoxeter-snapshot)
+        set(snapshot_command $<TARGET_FILE:polyvoxeter-snapshot> ${snapshot_options})
+        set(snapshot_depends polyvoxeter-snapshot)
+    endif()
     add_custom_command(OUTPUT "${file}"
-        COMMAND polyvoxeter-manual-facts --placeholder "${file}" ${width} ${height} "${title}"
-        DEPENDS polyvoxeter-manual-facts
-        COMMENT "Manual: placeholder for ${name}"
+        COMMAND ${PROJECT_SOURCE_DIR}/manual/editor-picture.sh $<TARGET_FILE:polyvoxeter-manual-facts>
+                "${file}" "${title}" ${snapshot_command}
+        DEPENDS polyvoxeter-manual-facts ${PROJECT_SOURCE_DIR}/manual/editor-picture.sh ${snapshot_depends}
+        COMMENT "Manual: ${name}"
         VERBATIM)
 endforeach()
 

@@ -4,6 +4,9 @@
 // the real ones can be drawn.
 
 #include "ControlFacts.h"
+#if POLYVOXETER_MANUAL_FACTORY_PRESETS
+ #include "FactoryPresetTable.h"
+#endif
 #include "PlaceholderPicture.h"
 #include "PluginProcessor.h"
 #include "Polyvoxeter.h"
@@ -115,35 +118,27 @@ juce::String factSubstitutions (VexilorPolyvoxeterAudioProcessor& processor)
     return text;
 }
 
-/** The factory presets: one "Category/Name<TAB>description" line each from the preset
-    library's listing when there is one, otherwise the programs a fresh instance holds. */
-juce::String presetTable (VexilorPolyvoxeterAudioProcessor& processor, const juce::File& listing)
+/** The factory presets, from the preset library's table when the build has it,
+    otherwise the programs a fresh instance holds. */
+juce::String presetTable (VexilorPolyvoxeterAudioProcessor& processor)
 {
-    ListTable table ("Factory presets", { "Preset", "What it does" }, "32 68");
-    int rows = 0;
-    if (listing.existsAsFile())
+    ListTable table ("Factory presets", { "Preset", "What it does" }, "30 70");
+#if POLYVOXETER_MANUAL_FACTORY_PRESETS
+    juce::ignoreUnused (processor);
+    for (const auto& preset : factoryPresetTable())
     {
-        juce::StringArray lines;
-        lines.addLines (listing.loadFileAsString());
-        for (const auto& line : lines)
-        {
-            if (line.trim().isEmpty() || ! line.containsChar ('\t'))
-                continue;
-            table.addRow ({ plain (line.upToFirstOccurrenceOf ("\t", false, false).trim()),
-                            plain (line.fromFirstOccurrenceOf ("\t", false, false).trim()) });
-            ++rows;
-        }
+        const juce::String category (preset.category);
+        table.addRow ({ plain ((category.isEmpty() ? juce::String() : category + " / ") + preset.name),
+                        plain (preset.description) });
     }
-
-    if (rows == 0)
-    {
-        juce::StringArray names;
-        for (int program = 0; program < processor.getNumPrograms(); ++program)
-            names.addIfNotAlreadyThere (processor.getProgramName (program));
-        for (const auto& name : names)
-            table.addRow ({ plain (name), "The sound of a fresh instance: octaves an octave and two octaves "
-                                          "around the note, a light detune, the swell and a warm low-pass." });
-    }
+#else
+    juce::StringArray names;
+    for (int program = 0; program < processor.getNumPrograms(); ++program)
+        names.addIfNotAlreadyThere (processor.getProgramName (program));
+    for (const auto& name : names)
+        table.addRow ({ plain (name), "The sound of a fresh instance: octaves one and two octaves around the "
+                                      "note, a light detune, the swell and a warm low-pass." });
+#endif
     return table.text;
 }
 
@@ -155,7 +150,7 @@ bool writeText (const juce::File& file, const juce::String& text)
     return false;
 }
 
-int writeFacts (const juce::File& folder, const juce::File& presetListing)
+int writeFacts (const juce::File& folder)
 {
     if (! folder.createDirectory())
     {
@@ -168,7 +163,7 @@ int writeFacts (const juce::File& folder, const juce::File& presetListing)
                          && writeText (folder.getChildFile ("controls-settings.rst"), controlTable (processor, true))
                          && writeText (folder.getChildFile ("latency.rst"), latencyTable())
                          && writeText (folder.getChildFile ("facts.rst"), factSubstitutions (processor))
-                         && writeText (folder.getChildFile ("presets.rst"), presetTable (processor, presetListing));
+                         && writeText (folder.getChildFile ("presets.rst"), presetTable (processor));
     return written ? 0 : 1;
 }
 
@@ -182,7 +177,7 @@ int printControlNames()
 
 int usage()
 {
-    std::cerr << "usage: polyvoxeter-manual-facts --facts FOLDER [--presets LISTING]\n"
+    std::cerr << "usage: polyvoxeter-manual-facts --facts FOLDER\n"
                  "       polyvoxeter-manual-facts --placeholder FILE.png WIDTH HEIGHT TITLE\n"
                  "       polyvoxeter-manual-facts --control-names\n";
     return 2;
@@ -197,15 +192,8 @@ int main (int argc, char* argv[])
         args.add (juce::String::fromUTF8 (argv[i]));
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    if (args.size() >= 2 && args[0] == "--facts")
-    {
-        juce::File listing;
-        if (args.size() == 4 && args[2] == "--presets")
-            listing = cwd.getChildFile (args[3]);
-        else if (args.size() != 2)
-            return usage();
-        return writeFacts (cwd.getChildFile (args[1]), listing);
-    }
+    if (args.size() == 2 && args[0] == "--facts")
+        return writeFacts (cwd.getChildFile (args[1]));
     if (args.size() == 5 && args[0] == "--placeholder")
     {
         const auto width = args[2].getIntValue(), height = args[3].getIntValue();
