@@ -2,9 +2,10 @@
 # Checks the built user manual: check-manual.sh MANUAL.pdf FACTS_TOOL PICTURES
 #  - a PDF that poppler reads, with pages;
 #  - exactly PICTURES pictures in it (every picture the build draws, each once);
-#  - the name of every control and parameter in its text, as the facts tool
-#    lists them from the processor;
-#  - the text of the generated tables (latency, control ranges) made it in.
+#  - the name of every control and parameter in its text, and the figures of
+#    the control and latency tables, as the facts tool gets them from the
+#    processor now (a manual built from stale or hand-typed tables fails);
+#  - every chapter, and the texts of the settings panel and the menu.
 set -euo pipefail
 
 pdf="$1"
@@ -22,14 +23,20 @@ pages="$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')"
 pictures="$(pdfimages -list "$pdf" | awk 'NR > 2 && $3 == "image"' | wc -l)"
 [ "$pictures" -eq "$expected_pictures" ] || fail "$pictures pictures, expected $expected_pictures"
 
-# Table cells wrap lines: compare on text with all white space squeezed to one space.
+# Table cells wrap lines, and the text extraction may lose a space where a
+# cell wraps: compare single words exactly (so a name split across lines
+# fails), longer texts with white space ignored.
 text="$(pdftotext -enc UTF-8 "$pdf" - | tr -s '[:space:]' ' ')"
-contains() { [[ "$text" == *"$1"* ]]; }
+packed="$(tr -d '[:space:]' <<< "$text")"
+contains() {
+  if [[ "$1" == *" "* ]]; then [[ "$packed" == *"$(tr -d '[:space:]' <<< "$1")"* ]]; else [[ "$text" == *"$1"* ]]; fi
+}
 
-while IFS= read -r name; do
-  [ -n "$name" ] || continue
-  contains "$name" || fail "control '$name' is not named in the manual"
-done < <("$facts_tool" --control-names)
+expected="$("$facts_tool" --expected-text)" || fail "$facts_tool --expected-text failed"
+while IFS= read -r item; do
+  [ -n "$item" ] || continue
+  contains "$item" || fail "'$item' is not in the manual"
+done <<< "$expected"
 
 for heading in "Signal flow" "The front panel" "The settings panel" "The top bar" "Latency and sample rates" \
                "Presets" "Installing" "Rendering audio files offline" "Troubleshooting" \
@@ -37,7 +44,6 @@ for heading in "Signal flow" "The front panel" "The settings panel" "The top bar
   contains "$heading" || fail "'$heading' is missing"
 done
 
-# The tables come from the processor; a few of their cells prove they were included.
 for cell in "Controls of the front panel" "Controls of the settings panel" "Factory presets" \
             "Latency reported to the host"; do
   contains "$cell" || fail "table '$cell' is missing"

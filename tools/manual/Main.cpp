@@ -167,11 +167,22 @@ int writeFacts (const juce::File& folder)
     return written ? 0 : 1;
 }
 
-/** What the manual must name: every parameter, and every control as the manual calls it. */
-int printControlNames()
+/** What the manual's text must contain, one item a line: every control and parameter
+    name, and the figures of every table row, as the processor gives them today. */
+int printExpectedText()
 {
+    VexilorPolyvoxeterAudioProcessor processor;
     for (const auto& description : controlDescriptions())
-        std::cout << description.parameterName << "\n" << description.control << "\n";
+    {
+        const auto row = describeControl (processor, description);
+        std::cout << row.parameterName << "\n" << row.control << "\n" << row.range << "\n" << row.defaultValue << "\n";
+    }
+    for (auto rate : latencyTableRates())
+    {
+        std::cout << rateText (rate) << "\n";
+        for (auto align : { true, false })
+            std::cout << samplesAndMilliseconds (measureLatency (rate, align, true), rate) << "\n";
+    }
     return 0;
 }
 
@@ -179,7 +190,7 @@ int usage()
 {
     std::cerr << "usage: polyvoxeter-manual-facts --facts FOLDER\n"
                  "       polyvoxeter-manual-facts --placeholder FILE.png WIDTH HEIGHT TITLE\n"
-                 "       polyvoxeter-manual-facts --control-names\n";
+                 "       polyvoxeter-manual-facts --expected-text\n";
     return 2;
 }
 } // namespace
@@ -201,7 +212,7 @@ int main (int argc, char* argv[])
             return usage();
         return writePlaceholderPicture (cwd.getChildFile (args[1]), width, height, args[4]) ? 0 : 1;
     }
-    if (args.size() == 1 && args[0] == "--control-names")
-        return printControlNames();
+    if (args.size() == 1 && args[0] == "--expected-text")
+        return printExpectedText();
     return usage();
 }
