@@ -163,18 +163,59 @@ INSTANTIATE_TEST_SUITE_P (
         RefusalCase { "bit_depth_for_ogg", { "in.wav", "out.ogg", "--bit-depth", "16" }, "--bit-depth does not apply to Ogg Vorbis output" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
-TEST (Refusal, UnreadablePresetIsAPermissionProblem)
+/** Permission problems are named as such. Root may read and write anything,
+    so as root the renderer runs as "nobody" here. */
+struct PermissionCase
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+    const char* name;
+    std::vector<const char*> arguments;
+    const char* expectedMessage;
+};
+
+void PrintTo (const PermissionCase& c, std::ostream* out) { *out << c.name; }
+
+class Permissions : public ::testing::TestWithParam<PermissionCase>
+{
+};
+
+TEST_P (Permissions, AreNamedAsPermissionProblems)
+{
+    const auto& c = GetParam();
     ScratchFolder folder;
     writeAudio (folder.file ("in.wav"), sine (440.0, 44100.0, 0.2, 1));
+    writeAudio (folder.file ("locked.wav"), sine (440.0, 44100.0, 0.2, 1));
     folder.file ("locked.tvxp").replaceWithText ("<tavrikPatch/>");
+    chmod (folder.file ("locked.wav").getFullPathName().toRawUTF8(), 0);
     chmod (folder.file ("locked.tvxp").getFullPathName().toRawUTF8(), 0);
-    const auto run = runRenderer (folder.get(), { "in.wav", "out.wav", "--preset", "locked.tvxp" });
+    folder.file ("closed").createDirectory();
+    folder.file ("closed/writable.wav").replaceWithText ("a finished mix");
+    chmod (folder.file ("closed/writable.wav").getFullPathName().toRawUTF8(), 0666);
+    chmod (folder.file ("closed").getFullPathName().toRawUTF8(), 0555);
+
+    const juce::String launcher = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    juce::StringArray arguments;
+    for (const auto* argument : c.arguments)
+        arguments.add (argument);
+    const auto run = runRenderer (folder.get(), arguments, launcher);
     EXPECT_NE (run.exitCode, 0);
-    EXPECT_TRUE (run.err.contains ("locked.tvxp: permission denied")) << run.err;
+    EXPECT_TRUE (run.err.contains (c.expectedMessage)) << run.err;
+    EXPECT_EQ (folder.file ("closed/writable.wav").loadFileAsString(), "a finished mix");
+    chmod (folder.file ("closed").getFullPathName().toRawUTF8(), 0755); // so that the folder can be deleted
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, Permissions,
+    ::testing::Values (PermissionCase { "unreadable_preset", { "in.wav", "out.wav", "--preset", "locked.tvxp" },
+                                        "locked.tvxp: permission denied" },
+                       PermissionCase { "unreadable_preset_listing", { "--list-parameters", "--preset", "locked.tvxp" },
+                                        "locked.tvxp: permission denied" },
+                       PermissionCase { "unreadable_input", { "locked.wav", "out.wav" }, "locked.wav: permission denied" },
+                       PermissionCase { "new_file_in_a_closed_folder", { "in.wav", "closed/new.wav" },
+                                        "no permission to create files in" },
+                       // The file could be written, but its replacement cannot be made beside it.
+                       PermissionCase { "writable_file_in_a_closed_folder", { "in.wav", "closed/writable.wav" },
+                                        "no permission to create files in" }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
 // Replacing an existing output: through links, keeping its permissions.

@@ -33,10 +33,15 @@ juce::String resolvedPath (juce::File file)
     throw RenderError (("cannot write " + destination.getFullPathName() + ": " + why).toStdString());
 }
 
-bool userMayWrite (const struct stat& info, const juce::File& file)
+/** Why the user may not write the file in place, or nothing. */
+juce::String writeProblem (const struct stat& info, const juce::File& file)
 {
     // access() lets root write anything; a file nobody may write is read-only for root too.
-    return access (file.getFullPathName().toRawUTF8(), W_OK) == 0 && (info.st_mode & 0222) != 0;
+    if ((info.st_mode & 0222) == 0)
+        return "it is read-only";
+    if (access (file.getFullPathName().toRawUTF8(), W_OK) != 0)
+        return "no permission to write it";
+    return {};
 }
 
 //==============================================================================
@@ -93,8 +98,8 @@ DestinationCheck checkDestination (const juce::File& destination)
             refuse (destination, "it is a folder");
         if (! S_ISREG (info.st_mode))
             refuse (destination, "it exists and is not a regular file (a device, pipe or socket)");
-        if (! userMayWrite (info, check.target))
-            refuse (destination, "it is read-only");
+        if (const auto problem = writeProblem (info, check.target); problem.isNotEmpty())
+            refuse (destination, problem);
         check.exists = true;
         check.mode = info.st_mode & 07777;
         check.owner = info.st_uid;
