@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,10 @@ protected:
         folder.file ("alaw.wav").replaceWithData (wavBytes (6, 8, 100).getData(), wavBytes (6, 8, 100).getSize());
         folder.file ("mulaw.wav").replaceWithData (wavBytes (7, 8, 100).getData(), wavBytes (7, 8, 100).getSize());
         ASSERT_EQ (mkfifo (folder.file ("pipe.wav").getFullPathName().toRawUTF8(), 0644), 0);
+        // A copy of /dev/null where root may make one; a second pipe elsewhere.
+        const auto device = folder.file ("null.wav").getFullPathName();
+        if (geteuid() != 0 || mknod (device.toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) != 0)
+            ASSERT_EQ (mkfifo (device.toRawUTF8(), 0644), 0);
         folder.file ("readonly.wav").replaceWithText ("a finished mix");
         chmod (folder.file ("readonly.wav").getFullPathName().toRawUTF8(), 0444);
     }
@@ -134,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P (
         // Destinations that must not be replaced.
         RefusalCase { "output_is_read_only", { "in.wav", "readonly.wav" }, "readonly.wav: it is read-only" },
         RefusalCase { "output_is_a_pipe", { "in.wav", "pipe.wav" }, "pipe.wav: it exists and is not a regular file" },
+        RefusalCase { "output_is_a_device", { "in.wav", "null.wav" }, "null.wav: it exists and is not a regular file" },
         RefusalCase { "output_named_like_a_file_is_a_folder", { "in.wav", "folder.wav" }, "folder.wav: it is a folder" },
         RefusalCase { "output_to_standard_output", { "in.wav", "-" }, "standard input and output are not supported" },
         RefusalCase { "input_from_standard_input", { "-", "out.wav" }, "standard input and output are not supported" },

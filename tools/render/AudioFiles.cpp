@@ -111,6 +111,14 @@ PendingFile::PendingFile (const juce::File& destinationFile)
                                .toStdString());
 }
 
+PendingFile::~PendingFile()
+{
+    // Delete before the signal watch ends, so that no moment is left unguarded.
+    stream.reset();
+    temporary.deleteTemporaryFile();
+    cleanup.release();
+}
+
 void PendingFile::commit()
 {
     const auto temporaryPath = temporary.getFile().getFullPathName();

@@ -34,6 +34,7 @@ class PendingFile
 public:
     /** Throws RenderError when the destination cannot or must not be written. */
     explicit PendingFile (const juce::File& destination);
+    ~PendingFile();
 
     /** The stream to write to; owned by the caller. */
     std::unique_ptr<juce::FileOutputStream> takeStream() { return std::move (stream); }
