@@ -314,6 +314,7 @@ INSTANTIATE_TEST_SUITE_P (Signals, Interrupt, ::testing::Values (SIGINT, SIGTERM
 struct HonestyCase
 {
     const char* name;
+    const char* fileName;
     void (*make) (const juce::File& file);
     double realSeconds;       // the audio actually in the file
     const char* warning;      // on stderr; empty: none
@@ -324,14 +325,17 @@ void PrintTo (const HonestyCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr double honestyRate = 8000.0;
 
-void writeTruncated (const juce::File& file)
+/** Keeps the header (which promises 1 s) and a quarter of a second of samples. */
+void writeTruncated (const juce::File& file, FileFormat format, size_t bytesPerSample)
 {
-    writeAudio (file, sine (440.0, honestyRate, 1.0, 1));
+    writeAudio (file, sine (440.0, honestyRate, 1.0, 1), format);
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
-    // Keep the header (which promises 1 s) and a quarter of a second of samples.
-    file.replaceWithData (bytes.getData(), bytes.getSize() - (size_t) (0.75 * honestyRate) * sizeof (float));
+    file.replaceWithData (bytes.getData(), bytes.getSize() - (size_t) (0.75 * honestyRate) * bytesPerSample);
 }
+
+void writeTruncatedWav (const juce::File& file) { writeTruncated (file, FileFormat::wav, sizeof (float)); }
+void writeTruncatedAiff (const juce::File& file) { writeTruncated (file, FileFormat::aiff, 3); }
 
 void writeLyingHeader (const juce::File& file)
 {
@@ -366,9 +370,9 @@ TEST_P (InputHonesty, RendersWhatIsThereAndSaysSo)
 {
     const auto& c = GetParam();
     ScratchFolder folder;
-    c.make (folder.file ("in.wav"));
+    c.make (folder.file (c.fileName));
 
-    const auto run = runRenderer (folder.get(), withDry ({ "in.wav", "out.wav" }));
+    const auto run = runRenderer (folder.get(), withDry ({ c.fileName, "out.wav" }));
     ASSERT_EQ (run.exitCode, 0) << run.err;
     if (juce::String (c.warning).isEmpty())
         EXPECT_EQ (run.err, "");
@@ -387,13 +391,17 @@ TEST_P (InputHonesty, RendersWhatIsThereAndSaysSo)
 INSTANTIATE_TEST_SUITE_P (
     Cases, InputHonesty,
     ::testing::Values (
-        HonestyCase { "truncated", writeTruncated, 0.25, "in.wav ends early: its header promises 1.00 s but the file holds 0.25 s",
+        HonestyCase { "truncated_wav", "in.wav", writeTruncatedWav, 0.25,
+                      "in.wav ends early: its header promises 1.00 s but the file holds 0.25 s",
                       "(the input ends early: its header promised 1.00 s)" },
-        HonestyCase { "data_size_beyond_the_file", writeLyingHeader, 0.5, "ends early: its header promises", "the input ends early" },
-        HonestyCase { "header_only", writeHeaderOnly, 0.0, "in.wav holds no audio (a header only)", "(the input is empty)" },
-        HonestyCase { "all_nan", writeAllNaN, 0.5, "",
+        HonestyCase { "truncated_aiff", "in.aiff", writeTruncatedAiff, 0.25,
+                      "in.aiff ends early: its header promises 1.00 s but the file holds 0.25 s", "the input ends early" },
+        HonestyCase { "data_size_beyond_the_file", "in.wav", writeLyingHeader, 0.5, "ends early: its header promises",
+                      "the input ends early" },
+        HonestyCase { "header_only", "in.wav", writeHeaderOnly, 0.0, "in.wav holds no audio (a header only)", "(the input is empty)" },
+        HonestyCase { "all_nan", "in.wav", writeAllNaN, 0.5, "",
                       "Warning: 4000 input samples were not numbers (NaN or infinity); they were rendered as silence" },
-        HonestyCase { "some_nan_and_infinity", writeSomeNonFinite, 0.5, "", "Warning: 30 input samples were not numbers" }),
+        HonestyCase { "some_nan_and_infinity", "in.wav", writeSomeNonFinite, 0.5, "", "Warning: 30 input samples were not numbers" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (InputHonesty, LevelsAreMeasuredOverTheFiniteSamples)
