@@ -232,7 +232,8 @@ Rendering:
   --quiet                 no progress bar
 
 Other:
-  --generate-demo FILE    write a short melodic demo phrase (format by extension)
+  --generate-demo FILE    write a short melodic demo phrase (format by its
+                          extension)
   --help                  this text
   --                      the arguments after it are file names
 
