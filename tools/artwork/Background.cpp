@@ -80,7 +80,7 @@ void drawSliderTrack (juce::Graphics& g, const Fonts& fonts, const juce::Rectang
 
     if (scaleSide != 0)
     {
-        const auto font = fonts.get (Face::semiBold, 19.0f, 0.02f);
+        const auto font = fonts.get (Face::bold, 22.0f, 0.0f);
         for (const auto& mark : sliderMarks)
         {
             if (*mark.text == 0)
@@ -104,10 +104,16 @@ void drawHeading (juce::Graphics& g, const Fonts& fonts, const juce::String& tex
     drawPrintedText (g, text, area, fonts.get (Face::bold, 22.0f, 0.14f), Colours::lightGrey, justification);
 }
 
+// Secondary labels: as tall as the panel allows, narrowed where the room
+// between controls is short.
 void drawLabel (juce::Graphics& g, const Fonts& fonts, const juce::String& text, R area,
-                juce::Justification justification = juce::Justification::centred, float height = 18.0f, float horizontalScale = 1.0f)
+                juce::Justification justification = juce::Justification::centred, float height = 20.0f)
 {
-    drawPrintedText (g, text, area, fonts.get (Face::semiBold, height, 0.08f, horizontalScale), Colours::grey, justification);
+    // Bold: the editor samples the panel without prefiltering at small
+    // sizes, and thinner strokes break up at 460 pixels.
+    auto font = fonts.get (Face::bold, height, 0.06f);
+    font.setHorizontalScale (juce::jmin (1.0f, area.getWidth() / font.getStringWidthFloat (text)));
+    drawPrintedText (g, text, area, font, Colours::grey, justification);
 }
 
 // A bezel the semitone window sits in.
@@ -127,14 +133,14 @@ void drawDivider (juce::Graphics& g, float x0, float x1, float y)
 
 void drawKnobLabel (juce::Graphics& g, const Fonts& fonts, const juce::String& text, const juce::Rectangle<int>& knob)
 {
-    drawLabel (g, fonts, text, R ((float) knob.getCentreX() - 60.0f, (float) knob.getBottom() - 12.0f, 120.0f, 22.0f),
-               juce::Justification::centred, 19.0f, text.length() > 8 ? 0.8f : 1.0f);
+    drawLabel (g, fonts, text, R ((float) knob.getCentreX() - 45.0f, (float) knob.getBottom() - 13.0f, 90.0f, 24.0f),
+               juce::Justification::centred, 21.0f);
 }
 
 void drawSwitchLabel (juce::Graphics& g, const Fonts& fonts, const juce::String& text, const juce::Rectangle<int>& button)
 {
-    drawLabel (g, fonts, text, R ((float) button.getRight() + 3.0f, (float) button.getY(), 50.0f, (float) button.getHeight() - 3.0f),
-               juce::Justification::centredLeft, 16.0f, 0.88f);
+    drawLabel (g, fonts, text, R ((float) button.getRight() + 3.0f, (float) button.getY(), 46.0f, (float) button.getHeight() - 3.0f),
+               juce::Justification::centredLeft, 19.0f);
 }
 
 // A reference card of common intervals, for setting the semitone windows.
@@ -153,13 +159,13 @@ void drawIntervalCard (juce::Graphics& g, const Fonts& fonts, R area)
     const float headY = area.getY() + 22.0f, upY = area.getY() + 62.0f, downY = area.getY() + 112.0f;
 
     drawHeading (g, fonts, "INTERVALS", R (area.getX() + 22.0f, headY, 200.0f, 26.0f), juce::Justification::centredLeft);
-    drawLabel (g, fonts, "UP", R (area.getX() + 22.0f, upY, 120.0f, 36.0f), juce::Justification::centredLeft, 18.0f);
-    drawLabel (g, fonts, "DOWN", R (area.getX() + 22.0f, downY, 120.0f, 36.0f), juce::Justification::centredLeft, 18.0f);
+    drawLabel (g, fonts, "UP", R (area.getX() + 22.0f, upY, 120.0f, 36.0f), juce::Justification::centredLeft, 20.0f);
+    drawLabel (g, fonts, "DOWN", R (area.getX() + 22.0f, downY, 120.0f, 36.0f), juce::Justification::centredLeft, 20.0f);
     const auto number = fonts.get (Face::bold, 30.0f, 0.02f);
     for (int i = 0; i < 7; ++i)
     {
         const R column (x0 + columnWidth * (float) i, area.getY(), columnWidth, area.getHeight());
-        drawLabel (g, fonts, intervals[i].name, column.withY (headY).withHeight (26.0f), juce::Justification::centred, 17.0f);
+        drawLabel (g, fonts, intervals[i].name, column.withY (headY).withHeight (26.0f), juce::Justification::centred, 19.0f);
         drawPrintedText (g, "+" + juce::String (intervals[i].semitones), column.withY (upY).withHeight (36.0f), number, Colours::lightGrey);
         drawPrintedText (g, "-" + juce::String (intervals[i].semitones), column.withY (downY).withHeight (36.0f), number, Colours::lightGrey);
         if (i > 0)
@@ -183,7 +189,7 @@ void drawBrand (juce::Graphics& g, const Fonts& fonts)
     const float firstWidth = vexilor.getStringWidthFloat ("Vexilor ");
     drawPrintedText (g, "Vexilor", nameArea, vexilor, Colours::lightGrey, juce::Justification::centredLeft);
     drawPrintedText (g, "Polyvoxeter", nameArea.withTrimmedLeft (firstWidth), polyvoxeter, Colours::orange, juce::Justification::centredLeft);
-    drawPrintedText (g, "FOUR-VOICE HARMONIZER", R (113.0f, 256.0f, 600.0f, 24.0f), fonts.get (Face::medium, 17.0f, 0.34f),
+    drawPrintedText (g, "FOUR-VOICE HARMONIZER", R (113.0f, 256.0f, 600.0f, 24.0f), fonts.get (Face::semiBold, 19.0f, 0.3f),
                      Colours::grey, juce::Justification::centredLeft);
 
     const R makerArea (900.0f, 210.0f, 286.0f, 50.0f);
@@ -230,8 +236,8 @@ juce::Image drawBackground (const Fonts& fonts)
     }
     for (int i = 0; i < 4; ++i)
         drawDisplayBezel (g, Bounds::semitones[i]);
-    drawLabel (g, fonts, "SEMITONES", R (120.0f, 816.0f, 164.0f, 32.0f), juce::Justification::centredRight, 18.0f);
-    drawLabel (g, fonts, "STEP", R (120.0f, 859.0f, 158.0f, 32.0f), juce::Justification::centredRight, 18.0f);
+    drawLabel (g, fonts, "SEMITONES", R (120.0f, 816.0f, 164.0f, 32.0f), juce::Justification::centredRight, 20.0f);
+    drawLabel (g, fonts, "STEP", R (120.0f, 859.0f, 158.0f, 32.0f), juce::Justification::centredRight, 20.0f);
 
     // Effects: envelope, low pass, detune.
     const float fxLeft = 709.0f, fxRight = 952.0f;
