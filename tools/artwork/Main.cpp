@@ -100,6 +100,7 @@ int main (int argc, char** argv)
             g.drawImageAt (frameOf (images.aboutStrip, 240, aboutStripFrames.frames - 1), 0, 0);
         }
         written &= writePng (lastFrame, preview.getChildFile ("about-last-frame.png"));
+        written &= writePng (renderStripSheet (images), preview.getChildFile ("strips.png"));
         written &= writePng (renderAboutSheet (images.aboutStrip), preview.getChildFile ("about-frames.png"));
         if (! written)
         {
