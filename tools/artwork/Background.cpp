@@ -195,16 +195,24 @@ void drawBrand (juce::Graphics& g, const Fonts& fonts)
     const R makerArea (900.0f, 210.0f, 286.0f, 50.0f);
     const auto tavrik = fonts.get (Face::bold, 34.0f, 0.32f);
     drawPrintedText (g, "TAVRIK", makerArea, tavrik, Colours::lightGrey, juce::Justification::centredRight);
-    // The maker's sign: an orange ring with a V, left of the name.
+    // The maker's sign, as the About dialog's logo settles: a grey ring and
+    // nested chevrons, the front one orange (two of the four at this size).
     const float textWidth = tavrik.getStringWidthFloat ("TAVRIK");
-    const juce::Point<float> sign (makerArea.getRight() - textWidth - 34.0f, makerArea.getCentreY());
+    const juce::Point<float> sign (makerArea.getRight() - textWidth - 36.0f, makerArea.getCentreY());
+    const float radius = 22.0f;
+    g.setColour (Colours::grey);
+    g.drawEllipse (R (2.0f * radius, 2.0f * radius).withCentre (sign), 2.6f);
+    auto chevron = [&] (float lift) {
+        juce::Path v;
+        v.startNewSubPath (sign.translated (-12.0f, -4.0f - lift));
+        v.lineTo (sign.translated (0.0f, 11.0f - lift));
+        v.lineTo (sign.translated (12.0f, -4.0f - lift));
+        return v;
+    };
+    g.setColour (Colours::grey.withAlpha (0.75f));
+    g.strokePath (chevron (7.0f), juce::PathStrokeType (2.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
     g.setColour (Colours::orange);
-    g.drawEllipse (R (36.0f, 36.0f).withCentre (sign), 3.0f);
-    juce::Path v;
-    v.startNewSubPath (sign.translated (-8.0f, -7.0f));
-    v.lineTo (sign.translated (0.0f, 8.0f));
-    v.lineTo (sign.translated (8.0f, -7.0f));
-    g.strokePath (v, juce::PathStrokeType (3.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+    g.strokePath (chevron (0.0f), juce::PathStrokeType (3.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
 }
 } // namespace
 
