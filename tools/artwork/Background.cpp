@@ -131,9 +131,10 @@ void drawDivider (juce::Graphics& g, float x0, float x1, float y)
     g.fillRect (R (x0, y + 1.0f, x1 - x0, 1.0f));
 }
 
-void drawKnobLabel (juce::Graphics& g, const Fonts& fonts, const juce::String& text, const juce::Rectangle<int>& knob)
+// `shift` moves a long label off its neighbour's side a little.
+void drawKnobLabel (juce::Graphics& g, const Fonts& fonts, const juce::String& text, const juce::Rectangle<int>& knob, float shift = 0.0f)
 {
-    drawLabel (g, fonts, text, R ((float) knob.getCentreX() - 45.0f, (float) knob.getBottom() - 13.0f, 90.0f, 24.0f),
+    drawLabel (g, fonts, text, R ((float) knob.getCentreX() - 43.0f + shift, (float) knob.getBottom() - 13.0f, 86.0f, 24.0f),
                juce::Justification::centred, 21.0f);
 }
 
@@ -222,7 +223,9 @@ juce::Image drawBackground (const Fonts& fonts)
     drawFace (image);
     juce::Graphics g (image);
 
-    for (auto [x, y] : { std::pair { 34.0f, 94.0f }, { 1266.0f, 94.0f }, { 34.0f, 1266.0f }, { 1266.0f, 1266.0f } })
+    // The bottom screws stay clear of the window's corner resizer, which
+    // covers up to 45 pixels of this space in the smallest window.
+    for (auto [x, y] : { std::pair { 36.0f, 94.0f }, { 1264.0f, 94.0f }, { 36.0f, 1238.0f }, { 1264.0f, 1238.0f } })
         drawScrew (g, { x, y }, 11.0f, 0.4f + x * 0.001f + y * 0.0007f);
 
     drawBrand (g, fonts);
@@ -256,7 +259,7 @@ juce::Image drawBackground (const Fonts& fonts)
     drawHeading (g, fonts, "DETUNE", R (fxLeft, 648.0f, 240.0f, 30.0f), juce::Justification::centredLeft);
     juce::ignoreUnused (fxRight);
 
-    drawKnobLabel (g, fonts, "SENSITIVITY", Bounds::envSensitivityKnob);
+    drawKnobLabel (g, fonts, "SENSITIVITY", Bounds::envSensitivityKnob, -5.0f);
     drawKnobLabel (g, fonts, "ATTACK", Bounds::envAttackKnob);
     drawKnobLabel (g, fonts, "FREQ", Bounds::lowPassFreqKnob);
     drawKnobLabel (g, fonts, "Q", Bounds::lowPassQKnob);

@@ -89,6 +89,7 @@ int main (int argc, char** argv)
         const std::pair<const char*, juce::Rectangle<int>> details[] = {
             { "detail-effects.png", { 690, 300, 280, 520 } }, { "detail-mixer.png", { 100, 600, 600, 320 } },
             { "detail-output.png", { 960, 300, 240, 860 } }, { "detail-brand.png", { 60, 180, 1180, 130 } },
+            { "detail-faders.png", { 110, 340, 440, 200 } },
         };
         for (const auto& [name, area] : details)
             written &= writePng (full.getClippedImage (area).rescaled (area.getWidth() * 2, area.getHeight() * 2, juce::Graphics::lowResamplingQuality),
