@@ -264,6 +264,10 @@ juce::Image drawBackground (const Fonts& fonts)
     drawKnobLabel (g, fonts, "FREQ", Bounds::lowPassFreqKnob);
     drawKnobLabel (g, fonts, "Q", Bounds::lowPassQKnob);
     drawKnobLabel (g, fonts, "CENT", Bounds::detuneCentKnob);
+    // The detune's zero: a dot at twelve o'clock, just outside the knob's scale.
+    const auto centre = Bounds::detuneCentKnob.toFloat().getCentre();
+    g.setColour (Colours::lightGrey);
+    g.fillEllipse (R (5.0f, 5.0f).withCentre (centre.translated (0.0f, -37.0f)));
     drawKnobLabel (g, fonts, "LEVEL", Bounds::detuneLevelKnob);
 
     drawSwitchLabel (g, fonts, "DRY", Bounds::envDryIn);
