@@ -51,7 +51,9 @@ struct ListTable
 juce::String controlTable (VexilorPolyvoxeterAudioProcessor& processor, bool settingsPanel)
 {
     ListTable table (settingsPanel ? "Controls of the settings panel" : "Controls of the front panel",
-                     { "Control", "Parameter", "Range", "Default", "Notes" }, "20 25 19 12 24");
+                     { "Control", "Parameter", "Range", "Default", "Notes" },
+                     // The pan knobs' default text is long; the front panel's ranges are.
+                     settingsPanel ? "18 21 16 20 25" : "20 25 19 12 24");
     for (const auto& description : controlDescriptions())
     {
         if (description.onSettingsPanel != settingsPanel)
