@@ -114,5 +114,8 @@ if(POLYVOXETER_BUILD_TESTS)
     add_test(NAME manual_pdf
         COMMAND ${PROJECT_SOURCE_DIR}/tests/manual/check-manual.sh "${POLYVOXETER_MANUAL_PDF}"
                 $<TARGET_FILE:polyvoxeter-manual-facts> ${POLYVOXETER_MANUAL_PICTURE_COUNT})
-    set_tests_properties(manual_pdf PROPERTIES TIMEOUT 60)
+    add_test(NAME manual_pdf_reproducible
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/manual/check-reproducible.sh ${PROJECT_SOURCE_DIR}/manual/build-pdf.sh
+                ${POLYVOXETER_MANUAL_DIR}/VexilorPolyvoxeter-Manual.rst "${POLYVOXETER_MANUAL_PDF}")
+    set_tests_properties(manual_pdf manual_pdf_reproducible PROPERTIES TIMEOUT 120)
 endif()

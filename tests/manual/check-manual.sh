@@ -27,9 +27,10 @@ pictures="$(pdfimages -list "$pdf" | awk 'NR > 2 && $3 == "image"' | wc -l)"
 # cell wraps: compare single words exactly (so a name split across lines
 # fails), longer texts with white space ignored.
 text="$(pdftotext -enc UTF-8 "$pdf" - | tr -s '[:space:]' ' ')"
-packed="$(tr -d '[:space:]' <<< "$text")"
+packed="${text//[[:space:]]/}"
+# (grep, not bash's own pattern match, which is slow on a whole manual.)
 contains() {
-  if [[ "$1" == *" "* ]]; then [[ "$packed" == *"$(tr -d '[:space:]' <<< "$1")"* ]]; else [[ "$text" == *"$1"* ]]; fi
+  if [[ "$1" == *" "* ]]; then grep -qF -- "${1//[[:space:]]/}" <<< "$packed"; else grep -qF -- "$1" <<< "$text"; fi
 }
 
 expected="$("$facts_tool" --expected-text)" || fail "$facts_tool --expected-text failed"
