@@ -23,32 +23,47 @@ pages="$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')"
 pictures="$(pdfimages -list "$pdf" | awk 'NR > 2 && $3 == "image"' | wc -l)"
 [ "$pictures" -eq "$expected_pictures" ] || fail "$pictures pictures, expected $expected_pictures"
 
-# Table cells wrap lines, and the text extraction may lose a space where a
-# cell wraps: compare single words exactly (so a name split across lines
-# fails), longer texts with white space ignored.
-text="$(pdftotext -enc UTF-8 "$pdf" - | tr -s '[:space:]' ' ')"
-packed="${text//[[:space:]]/}"
-# (grep, not bash's own pattern match, which is slow on a whole manual.)
-contains() {
-  if [[ "$1" == *" "* ]]; then grep -qF -- "${1//[[:space:]]/}" <<< "$packed"; else grep -qF -- "$1" <<< "$text"; fi
-}
-
 expected="$("$facts_tool" --expected-text)" || fail "$facts_tool --expected-text failed"
+expected+="
+Signal flow
+The front panel
+The settings panel
+The top bar
+Latency and sample rates
+Presets
+Installing
+Rendering audio files offline
+Troubleshooting
+DRY SIGNAL ALIGN
+LR ENVELOPE LINK
+User Interface Size
+Save Preset As...
+Controls of the front panel
+Controls of the settings panel
+Factory presets
+Latency reported to the host"
+
+# Table cells wrap lines, and the text extraction may lose a space where a
+# cell wraps: single words must appear as they are (so a name split across
+# lines fails), longer texts with white space ignored. One awk for the lot.
+missing="$(pdftotext -enc UTF-8 "$pdf" - | awk -v items="$expected" '
+  { text = text " " $0 }
+  END {
+    gsub(/[[:space:]]+/, " ", text)
+    packed = text
+    gsub(/[[:space:]]/, "", packed)
+    n = split(items, list, "\n")
+    for (i = 1; i <= n; ++i) {
+      item = list[i]
+      if (item == "") continue
+      if (index(item, " ")) { key = item; gsub(/[[:space:]]/, "", key); found = index(packed, key) }
+      else found = index(text, item)
+      if (! found) print item
+    }
+  }')"
 while IFS= read -r item; do
-  [ -n "$item" ] || continue
-  contains "$item" || fail "'$item' is not in the manual"
-done <<< "$expected"
-
-for heading in "Signal flow" "The front panel" "The settings panel" "The top bar" "Latency and sample rates" \
-               "Presets" "Installing" "Rendering audio files offline" "Troubleshooting" \
-               "DRY SIGNAL ALIGN" "LR ENVELOPE LINK" "User Interface Size" "Save Preset As..."; do
-  contains "$heading" || fail "'$heading' is missing"
-done
-
-for cell in "Controls of the front panel" "Controls of the settings panel" "Factory presets" \
-            "Latency reported to the host"; do
-  contains "$cell" || fail "table '$cell' is missing"
-done
+  [ -n "$item" ] && fail "'$item' is not in the manual"
+done <<< "$missing"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed for $pdf" >&2
