@@ -1,0 +1,95 @@
+// polyvoxeter-artwork: draws every editor image and writes the PNG files.
+//
+//   polyvoxeter-artwork --fonts assets/fonts --out assets/images [--preview DIR]
+//
+// --preview also writes the front panel as the editor shows it at 460, 650
+// and 1300 pixels (and at 650 with the settings panel over it), and a sheet
+// of the about strip's frames.
+#include "Preview.h"
+
+#include <iostream>
+
+using namespace Tavrik::Vexilor::Artwork;
+
+namespace
+{
+juce::String argumentAfter (const juce::StringArray& args, const juce::String& flag)
+{
+    const int i = args.indexOf (flag);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : juce::String();
+}
+
+juce::File pathArgument (const juce::String& text)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (argv[i]);
+
+    const auto fontsArg = argumentAfter (args, "--fonts"), outArg = argumentAfter (args, "--out");
+    const auto previewArg = argumentAfter (args, "--preview");
+    if (fontsArg.isEmpty() || outArg.isEmpty())
+    {
+        std::cerr << "usage: polyvoxeter-artwork --fonts DIR --out DIR [--preview DIR]\n";
+        return 2;
+    }
+
+    Fonts fonts;
+    if (! fonts.load (pathArgument (fontsArg)))
+    {
+        std::cerr << "cannot load the Open Sans faces from " << fontsArg << "\n";
+        return 1;
+    }
+
+    PanelImages images;
+    images.background = drawBackground (fonts);
+    images.onSwitch = drawOnSwitchStrip (fonts);
+    images.inputSwitch = drawInputSwitchStrip();
+    images.largeKnob = drawLargeKnobStrip();
+    images.semitone = drawSemitoneStrip (fonts);
+    images.decrement = drawStepButtonStrip (false);
+    images.increment = drawStepButtonStrip (true);
+    images.sliderThumb = drawSliderThumb();
+    images.aboutStrip = drawAboutStrip (fonts);
+
+    const std::pair<const char*, const juce::Image*> outputs[] = {
+        { "background.png", &images.background }, { "onSwitch.png", &images.onSwitch },
+        { "inputSwitch.png", &images.inputSwitch }, { "largeKnob.png", &images.largeKnob },
+        { "semitone.png", &images.semitone }, { "decrement.png", &images.decrement },
+        { "increment.png", &images.increment }, { "sliderThumb.png", &images.sliderThumb },
+        { "aboutStrip.png", &images.aboutStrip },
+    };
+    const auto out = pathArgument (outArg);
+    for (const auto& [name, image] : outputs)
+    {
+        if (! writePng (*image, out.getChildFile (name)))
+        {
+            std::cerr << "cannot write " << out.getChildFile (name).getFullPathName() << "\n";
+            return 1;
+        }
+        std::cout << out.getChildFile (name).getFullPathName() << "\n";
+    }
+
+    if (previewArg.isNotEmpty())
+    {
+        const auto preview = pathArgument (previewArg);
+        bool written = true;
+        for (int size : { 460, 650, 1300 })
+            written &= writePng (renderPanel (images, size, false), preview.getChildFile ("panel-" + juce::String (size) + ".png"));
+        written &= writePng (renderPanel (images, 650, true), preview.getChildFile ("panel-650-settings.png"));
+        written &= writePng (renderAboutSheet (images.aboutStrip), preview.getChildFile ("about-frames.png"));
+        if (! written)
+        {
+            std::cerr << "cannot write the previews to " << preview.getFullPathName() << "\n";
+            return 1;
+        }
+        std::cout << "previews in " << preview.getFullPathName() << "\n";
+    }
+    return 0;
+}
