@@ -66,9 +66,9 @@ const std::vector<FactoryPresetRow>& factoryPresetTable()
           "level=-2 dB" },
 
         // Swells and pads: the swell fades voices in after every attack.
-        { "Swells and Pads", "Slow Swell", "Every note fades in over a second, with an octave above: a volume-pedal swell.",
+        { "Swells and Pads", "Slow Swell", "Every note fades in, dry included, with an octave above: a volume-pedal swell.",
           Start::init,
-          "pitch3SemiTone=+12, pitch3Level=-9 dB, envelopeSensitivity=0.5, envelopeAttack=1000 ms, "
+          "pitch3SemiTone=+12, pitch3Level=-9 dB, envelopeSensitivity=0.5, envelopeAttack=700 ms, "
           "envelopeDryIn=On, level=-1 dB" },
         { "Swells and Pads", "Fifth Pad", "The dry note stays put while a fifth-and-octave pad swells in behind it.", Start::init,
           "pitch2SemiTone=-12, pitch2Level=-6 dB, pitch2Panning=0.3, pitch3SemiTone=+7, pitch3Level=-7 dB, "
@@ -98,8 +98,8 @@ const std::vector<FactoryPresetRow>& factoryPresetTable()
           "dryAlignOn=On, pitch2SemiTone=+4, pitch2Level=-6 dB, pitch3SemiTone=+7, pitch3Level=-6 dB, "
           "pitch4SemiTone=+12, pitch4Level=-9 dB, lowpassFreq=1500 Hz, lowpassQ=0.89, lowpassDryIn=On, level=-4 dB" },
         { "Specials", "Monster", "The dry voice buried under one and two octaves down, detuned: a cartoon giant.", Start::init,
-          "dryLevel=-9 dB, pitch1SemiTone=-24, pitch1Level=-4 dB, pitch2SemiTone=-12, pitch2Level=-2 dB, "
-          "detuneCent=-20 cents, detuneLevel=0.3, detuneDryIn=Off, level=-2 dB" },
+          "dryLevel=-9 dB, pitch1SemiTone=-24, pitch1Level=-8 dB, pitch2SemiTone=-12, pitch2Level=-6 dB, "
+          "detuneCent=-20 cents, detuneLevel=0.3, detuneDryIn=Off, level=-3 dB" },
         { "Specials", "Robot Stack", "Octave below, fifth, octave and twelfth at hard, equal levels: a synthetic chord.",
           Start::init,
           "dryAlignOn=On, dryLevel=-4 dB, pitch1SemiTone=-12, pitch1Level=-6 dB, pitch2SemiTone=+7, pitch2Level=-6 dB, "
@@ -112,7 +112,7 @@ const std::vector<FactoryPresetRow>& factoryPresetTable()
         { "Guitar", "Twelve String", "An octave above and a slightly detuned copy: the ring of a twelve-string.", Start::init,
           "pitch3SemiTone=+12, pitch3Level=-6 dB, detuneCent=+5 cents, detuneLevel=0.3, level=-2 dB" },
         { "Guitar", "Baritone Double", "An octave below, panned against the dry guitar.", Start::init,
-          "dryPanning=0.7, pitch2SemiTone=-12, pitch2Level=-2 dB, pitch2Panning=0.3, level=-2 dB" },
+          "dryPanning=0.7, pitch2SemiTone=-12, pitch2Level=-4 dB, pitch2Panning=0.3, level=-2 dB" },
         { "Guitar", "Nashville Strung", "High-strung tuning: the octave above carries the part over a quieter dry.",
           Start::init, "dryLevel=-4 dB, pitch3SemiTone=+12, pitch3Level=-2 dB, level=-1 dB" },
         { "Guitar", "Twin Lead", "A major third above on the right, the dry line on the left: twin-guitar leads.",
@@ -133,7 +133,7 @@ const std::vector<FactoryPresetRow>& factoryPresetTable()
           "pitch2Panning=0.3, pitch3SemiTone=+7, pitch3Level=-8 dB, pitch3Panning=0.7, pitch4SemiTone=+12, "
           "pitch4Level=-12 dB, lowpassFreq=7000 Hz, level=-4 dB" },
         { "Vocals", "Deep Voice", "The voice alone, an octave lower (dry muted).", Start::init,
-          "dryLevel=0, pitch2SemiTone=-12, pitch2Level=0 dB" },
+          "dryLevel=0, pitch2SemiTone=-12, pitch2Level=-3 dB" },
 
         // Bass.
         { "Bass", "Sub Octave", "An octave below, filtered to a round sub under the bass.", Start::init,
