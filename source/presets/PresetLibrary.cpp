@@ -85,6 +85,18 @@ const juce::XmlElement* PresetLibrary::cachedDocument (const juce::File& file)
     return cache.xml.get();
 }
 
+namespace
+{
+/** Another product's document has values of the same names, but they are not
+    this preset's: it is never compared. */
+bool isPresetOfThisProduct (const juce::XmlElement& xml)
+{
+    const auto* properties = xml.getChildByName ("Properties");
+    return xml.hasTagName ("tavrikPatch") && properties != nullptr && properties->getNumAttributes() > 0
+           && properties->getAttributeValue (0) == "com.tavrik.VexilorPolyvoxeter";
+}
+} // namespace
+
 bool PresetLibrary::isModified()
 {
     const int index = currentIndex();
@@ -92,7 +104,7 @@ bool PresetLibrary::isModified()
         return false;
 
     const auto* document = cachedDocument (list.files()[index]);
-    return document != nullptr && processor.isDifferentFromPatch (document);
+    return document != nullptr && isPresetOfThisProduct (*document) && processor.isDifferentFromPatch (document);
 }
 
 juce::String PresetLibrary::currentDisplayText()
