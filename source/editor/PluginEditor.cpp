@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "FactoryPresets.h"
 #include "PluginProcessor.h"
 #include "ValueText.h"
 
@@ -82,10 +83,11 @@ void VexilorPolyvoxeterAudioProcessorEditor::EffectContainer::paint (juce::Graph
 
 //==============================================================================
 VexilorPolyvoxeterAudioProcessorEditor::VexilorPolyvoxeterAudioProcessorEditor (VexilorPolyvoxeterAudioProcessor& p,
-                                                                                const juce::File& documentsRoot)
+                                                                                const juce::File& documents)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      settingsFile (documentsRoot)
+      documentsRoot (documents),
+      settingsFile (documents)
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lnfTopPopup);
     setLookAndFeel (&lnfTopPopup);
@@ -141,8 +143,7 @@ VexilorPolyvoxeterAudioProcessorEditor::~VexilorPolyvoxeterAudioProcessorEditor(
 //==============================================================================
 void VexilorPolyvoxeterAudioProcessorEditor::installFactoryPresets()
 {
-    // The preset library copies the factory presets here once per machine
-    // and sets settings.v100Copied when it has.
+    settings.v100Copied = Tavrik::Vexilor::installFactoryPresets (Tavrik::Vexilor::PresetFolders (documentsRoot), settings.v100Copied);
 }
 
 void VexilorPolyvoxeterAudioProcessorEditor::writeSettings()

@@ -107,6 +107,7 @@ private:
     PopupDisplayFont2xLaf popupDisplayLaf;
     VexilorPolyvoxeterAudioProcessor& processor;
 
+    juce::File documentsRoot;
     Tavrik::Vexilor::SettingsFile settingsFile;
     Tavrik::Vexilor::EditorSettings settings;
     bool layoutPending = true;
