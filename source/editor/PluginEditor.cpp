@@ -69,16 +69,52 @@ int VexilorPolyvoxeterAudioProcessorEditor::PopupDisplayFont2xLaf::getSliderPopu
 }
 
 VexilorPolyvoxeterAudioProcessorEditor::EffectContainer::EffectContainer (juce::Image backgroundImage)
-    : background (std::move (backgroundImage))
+    : background (std::move (backgroundImage)),
+      halfBackground (halfSize (background))
 {
     setInterceptsMouseClicks (false, true);
 }
 
+juce::Image VexilorPolyvoxeterAudioProcessorEditor::EffectContainer::halfSize (const juce::Image& image)
+{
+    if (! image.isValid() || image.getWidth() < 2 || image.getHeight() < 2)
+        return {};
+
+    const auto source = image.convertedToFormat (juce::Image::ARGB);
+    juce::Image half (juce::Image::ARGB, image.getWidth() / 2, image.getHeight() / 2, false);
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (half, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < out.height; ++y)
+    {
+        const auto* top = in.getLinePointer (2 * y);
+        const auto* bottom = in.getLinePointer (2 * y + 1);
+        auto* target = out.getLinePointer (y);
+        for (int x = 0; x < out.width; ++x)
+        {
+            // Premultiplied ARGB: averaging the four pixels channel by channel is exact.
+            for (int c = 0; c < 4; ++c)
+            {
+                const auto sum = top[c] + top[in.pixelStride + c] + bottom[c] + bottom[in.pixelStride + c];
+                target[c] = (juce::uint8) ((sum + 2) / 4);
+            }
+            top += 2 * in.pixelStride;
+            bottom += 2 * in.pixelStride;
+            target += out.pixelStride;
+        }
+    }
+    return half;
+}
+
 void VexilorPolyvoxeterAudioProcessorEditor::EffectContainer::paint (juce::Graphics& g)
 {
-    // Drawn at half the window scale: smooth the downsampling.
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImageAt (background, 0, 0);
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (halfBackground.isValid() && pixelScale <= 0.5f + 1.0e-4f)
+        g.drawImage (halfBackground, 0, 0, background.getWidth(), background.getHeight(),
+                     0, 0, halfBackground.getWidth(), halfBackground.getHeight());
+    else
+        g.drawImageAt (background, 0, 0);
 }
 
 //==============================================================================

@@ -43,8 +43,15 @@ public:
         explicit EffectContainer (juce::Image backgroundImage);
         void paint (juce::Graphics&) override;
 
+        /** The image averaged over 2 × 2 pixel blocks. */
+        static juce::Image halfSize (const juce::Image& image);
+
     private:
         juce::Image background;
+        // The artwork at half size, drawn whenever the panel is shown at half
+        // size or less (the usual window sizes): shrinking it by averaging
+        // keeps the fine print legible where resampling would drop pixels.
+        juce::Image halfBackground;
     };
 
     static constexpr int designSize = 1300;

@@ -43,6 +43,30 @@ TEST_F (EditorSize, OpensAtTheStoredScale)
     }
 }
 
+TEST (PanelBackground, FinePrintIsAveragedNotDroppedAtHalfSize)
+{
+    // One-pixel black and white stripes: at half size they must read as an
+    // even grey, not as whichever stripe a resampler happened to hit.
+    juce::Image stripes (juce::Image::RGB, 1300, 1300, false);
+    for (int y = 0; y < 1300; ++y)
+        for (int x = 0; x < 1300; ++x)
+            stripes.setPixelAt (x, y, x % 2 == 0 ? juce::Colours::white : juce::Colours::black);
+
+    VexilorPolyvoxeterAudioProcessorEditor::EffectContainer panel (stripes);
+    panel.setBounds (0, 0, 1300, 1300);
+    for (const auto scale : { 0.5f, 460.0f / 1300.0f })
+    {
+        juce::Image shown (juce::Image::RGB, 650, 650, true);
+        {
+            juce::Graphics g (shown);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            panel.paintEntireComponent (g, false);
+        }
+        for (const auto x : { 100, 101, 200, 201 })
+            EXPECT_NEAR (shown.getPixelAt (x, 100).getRed(), 128, 16) << scale << " at " << x;
+    }
+}
+
 TEST_F (EditorSize, EveryResizeStoresTheScaleAndReopensThere)
 {
     {
