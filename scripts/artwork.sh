@@ -10,5 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 [ -f "$BUILD_DIR/CMakeCache.txt" ] || configure
 cmake --build "$BUILD_DIR" --target polyvoxeter-artwork -j2
-"$BUILD_DIR/tools/artwork/polyvoxeter-artwork_artefacts/Release/polyvoxeter-artwork" \
+# The artefact folder is named after the build type.
+artwork="$(find "$BUILD_DIR/tools/artwork" -type f -name polyvoxeter-artwork -perm -u+x | head -n 1)"
+"$artwork" \
   --fonts "$ROOT/assets/fonts" --out "$ROOT/assets/images" "$@"

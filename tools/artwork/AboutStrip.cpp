@@ -53,28 +53,31 @@ void drawLogo (juce::Graphics& g, float t)
         g.strokePath (arc, juce::PathStrokeType (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    const juce::Colour voiceColours[] = { Colours::grey.withAlpha (0.28f), Colours::grey.withAlpha (0.45f),
-                                          Colours::grey.withAlpha (0.7f), Colours::orange };
+    // Nested chevrons, back to front; the group is centred in the ring.
+    const juce::Colour voiceColours[] = { Colours::grey.withAlpha (0.3f), Colours::grey.withAlpha (0.5f),
+                                          Colours::grey.withAlpha (0.75f), Colours::orange };
+    const float halfWidth = 48.0f, depth = 62.0f, spacing = 19.0f;
+    const float frontTop = c.y - (depth + 3.0f * spacing) * 0.5f + 3.0f * spacing;
     for (int i = 0; i < 4; ++i)
     {
-        const float drawn = phase (t, 0.14f + 0.11f * (float) i, 0.4f);
-        if (drawn <= 0.0f)
+        const float drawn = phase (t, 0.12f + 0.1f * (float) i, 0.42f);
+        if (drawn < 0.02f)
             continue;
-        const float lift = 15.0f * (float) (3 - i);
-        const std::vector<juce::Point<float>> chevron { { c.x - 46.0f, 78.0f - lift }, { c.x, 160.0f - lift }, { c.x + 46.0f, 78.0f - lift } };
+        const float top = frontTop - spacing * (float) (3 - i);
+        const std::vector<juce::Point<float>> chevron { { c.x - halfWidth, top }, { c.x, top + depth }, { c.x + halfWidth, top } };
         const auto path = partOf (chevron, drawn);
         const bool front = i == 3;
         if (front)
         {
-            const float glow = phase (t, 0.7f, 0.3f);
+            const float glow = phase (t, 0.68f, 0.32f);
             if (glow > 0.0f)
-                drawGlow (g, { 0, 0, 240, 240 }, 7.0f, [&] (juce::Graphics& sg) {
-                    sg.setColour (Colours::orange.withAlpha (0.85f * glow));
-                    sg.strokePath (path, juce::PathStrokeType (16.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+                drawGlow (g, { 0, 0, 240, 240 }, 8.0f, [&] (juce::Graphics& sg) {
+                    sg.setColour (Colours::orange.withAlpha (0.8f * glow));
+                    sg.strokePath (path, juce::PathStrokeType (14.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
                 });
         }
         g.setColour (voiceColours[i]);
-        g.strokePath (path, juce::PathStrokeType (front ? 12.0f : 7.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+        g.strokePath (path, juce::PathStrokeType (front ? 11.0f : 6.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
     }
 }
 } // namespace

@@ -80,7 +80,7 @@ void drawSliderTrack (juce::Graphics& g, const Fonts& fonts, const juce::Rectang
 
     if (scaleSide != 0)
     {
-        const auto font = fonts.get (Face::semiBold, 19.0f, 0.02f);
+        const auto font = fonts.get (Face::bold, 22.0f, 0.0f);
         for (const auto& mark : sliderMarks)
         {
             if (*mark.text == 0)
@@ -104,10 +104,16 @@ void drawHeading (juce::Graphics& g, const Fonts& fonts, const juce::String& tex
     drawPrintedText (g, text, area, fonts.get (Face::bold, 22.0f, 0.14f), Colours::lightGrey, justification);
 }
 
+// Secondary labels: as tall as the panel allows, narrowed where the room
+// between controls is short.
 void drawLabel (juce::Graphics& g, const Fonts& fonts, const juce::String& text, R area,
-                juce::Justification justification = juce::Justification::centred, float height = 18.0f, float horizontalScale = 1.0f)
+                juce::Justification justification = juce::Justification::centred, float height = 20.0f)
 {
-    drawPrintedText (g, text, area, fonts.get (Face::semiBold, height, 0.08f, horizontalScale), Colours::grey, justification);
+    // Bold: the editor samples the panel without prefiltering at small
+    // sizes, and thinner strokes break up at 460 pixels.
+    auto font = fonts.get (Face::bold, height, 0.06f);
+    font.setHorizontalScale (juce::jmin (1.0f, area.getWidth() / font.getStringWidthFloat (text)));
+    drawPrintedText (g, text, area, font, Colours::grey, justification);
 }
 
 // A bezel the semitone window sits in.
@@ -127,30 +133,66 @@ void drawDivider (juce::Graphics& g, float x0, float x1, float y)
 
 void drawKnobLabel (juce::Graphics& g, const Fonts& fonts, const juce::String& text, const juce::Rectangle<int>& knob)
 {
-    drawLabel (g, fonts, text, R ((float) knob.getCentreX() - 60.0f, (float) knob.getBottom() - 12.0f, 120.0f, 22.0f),
-               juce::Justification::centred, 17.0f, text.length() > 8 ? 0.86f : 1.0f);
+    drawLabel (g, fonts, text, R ((float) knob.getCentreX() - 45.0f, (float) knob.getBottom() - 13.0f, 90.0f, 24.0f),
+               juce::Justification::centred, 21.0f);
 }
 
 void drawSwitchLabel (juce::Graphics& g, const Fonts& fonts, const juce::String& text, const juce::Rectangle<int>& button)
 {
-    drawLabel (g, fonts, text, R ((float) button.getRight() + 3.0f, (float) button.getY(), 50.0f, (float) button.getHeight() - 3.0f),
-               juce::Justification::centredLeft, 15.0f, 0.92f);
+    drawLabel (g, fonts, text, R ((float) button.getRight() + 3.0f, (float) button.getY(), 46.0f, (float) button.getHeight() - 3.0f),
+               juce::Justification::centredLeft, 19.0f);
+}
+
+// A reference card of common intervals, for setting the semitone windows.
+void drawIntervalCard (juce::Graphics& g, const Fonts& fonts, R area)
+{
+    drawRecess (g, area, 10.0f, juce::Colour (0xff1a1a1a), 1.6f);
+    struct Interval
+    {
+        const char* name;
+        int semitones;
+    };
+    const Interval intervals[] = { { "2ND", 2 }, { "MIN 3RD", 3 }, { "MAJ 3RD", 4 }, { "4TH", 5 }, { "5TH", 7 }, { "6TH", 9 }, { "OCTAVE", 12 } };
+    const float rowLabelWidth = 150.0f;
+    const float columnWidth = (area.getWidth() - rowLabelWidth - 30.0f) / 7.0f;
+    const float x0 = area.getX() + rowLabelWidth;
+    const float headY = area.getY() + 22.0f, upY = area.getY() + 62.0f, downY = area.getY() + 112.0f;
+
+    drawHeading (g, fonts, "INTERVALS", R (area.getX() + 22.0f, headY, 200.0f, 26.0f), juce::Justification::centredLeft);
+    drawLabel (g, fonts, "UP", R (area.getX() + 22.0f, upY, 120.0f, 36.0f), juce::Justification::centredLeft, 20.0f);
+    drawLabel (g, fonts, "DOWN", R (area.getX() + 22.0f, downY, 120.0f, 36.0f), juce::Justification::centredLeft, 20.0f);
+    const auto number = fonts.get (Face::bold, 30.0f, 0.02f);
+    for (int i = 0; i < 7; ++i)
+    {
+        const R column (x0 + columnWidth * (float) i, area.getY(), columnWidth, area.getHeight());
+        drawLabel (g, fonts, intervals[i].name, column.withY (headY).withHeight (26.0f), juce::Justification::centred, 19.0f);
+        drawPrintedText (g, "+" + juce::String (intervals[i].semitones), column.withY (upY).withHeight (36.0f), number, Colours::lightGrey);
+        drawPrintedText (g, "-" + juce::String (intervals[i].semitones), column.withY (downY).withHeight (36.0f), number, Colours::lightGrey);
+        if (i > 0)
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.5f));
+            g.fillRect (R (column.getX(), upY + 2.0f, 1.0f, downY - upY + 32.0f));
+            g.setColour (juce::Colours::white.withAlpha (0.05f));
+            g.fillRect (R (column.getX() + 1.0f, upY + 2.0f, 1.0f, downY - upY + 32.0f));
+        }
+    }
+    drawDivider (g, area.getX() + 20.0f, area.getRight() - 20.0f, (upY + downY + 36.0f) * 0.5f - 1.0f);
 }
 
 void drawBrand (juce::Graphics& g, const Fonts& fonts)
 {
     // Product name on the left, maker's mark on the right, in the band the
     // settings panel never covers.
-    const R nameArea (112.0f, 212.0f, 760.0f, 60.0f);
+    const R nameArea (110.0f, 202.0f, 760.0f, 60.0f);
     const auto vexilor = fonts.get (Face::semiBold, 54.0f, 0.01f);
     const auto polyvoxeter = fonts.get (Face::bold, 54.0f, 0.01f);
     const float firstWidth = vexilor.getStringWidthFloat ("Vexilor ");
     drawPrintedText (g, "Vexilor", nameArea, vexilor, Colours::lightGrey, juce::Justification::centredLeft);
     drawPrintedText (g, "Polyvoxeter", nameArea.withTrimmedLeft (firstWidth), polyvoxeter, Colours::orange, juce::Justification::centredLeft);
-    drawPrintedText (g, "FOUR-VOICE HARMONIZER", R (114.0f, 266.0f, 600.0f, 24.0f), fonts.get (Face::medium, 17.0f, 0.34f),
+    drawPrintedText (g, "FOUR-VOICE HARMONIZER", R (113.0f, 256.0f, 600.0f, 24.0f), fonts.get (Face::semiBold, 19.0f, 0.3f),
                      Colours::grey, juce::Justification::centredLeft);
 
-    const R makerArea (900.0f, 222.0f, 288.0f, 50.0f);
+    const R makerArea (900.0f, 210.0f, 286.0f, 50.0f);
     const auto tavrik = fonts.get (Face::bold, 34.0f, 0.32f);
     drawPrintedText (g, "TAVRIK", makerArea, tavrik, Colours::lightGrey, juce::Justification::centredRight);
     // The maker's sign: an orange ring with a V, left of the name.
@@ -176,12 +218,13 @@ juce::Image drawBackground (const Fonts& fonts)
         drawScrew (g, { x, y }, 11.0f, 0.4f + x * 0.001f + y * 0.0007f);
 
     drawBrand (g, fonts);
+    drawIntervalCard (g, fonts, R (104.0f, 936.0f, 858.0f, 170.0f));
 
     // Three wells: the mixer, the effects and the output.
     const float wellTop = 300.0f, wellBottom = 908.0f;
     drawSectionWell (g, R (104.0f, wellTop, 590.0f - 4.0f, wellBottom - wellTop));
-    drawSectionWell (g, R (696.0f, wellTop, 266.0f, 512.0f));
-    drawSectionWell (g, R (972.0f, wellTop, 214.0f, wellBottom - wellTop));
+    drawSectionWell (g, R (696.0f, wellTop, 266.0f, 520.0f));
+    drawSectionWell (g, R (972.0f, wellTop, 214.0f, 520.0f));
 
     // Mixer: dry and four voices, each with its semitone window and steps.
     const char* voiceNames[] = { "DRY", "PITCH 1", "PITCH 2", "PITCH 3", "PITCH 4" };
@@ -193,8 +236,8 @@ juce::Image drawBackground (const Fonts& fonts)
     }
     for (int i = 0; i < 4; ++i)
         drawDisplayBezel (g, Bounds::semitones[i]);
-    drawLabel (g, fonts, "SEMITONES", R (150.0f, 816.0f, 134.0f, 32.0f), juce::Justification::centredRight, 16.0f);
-    drawLabel (g, fonts, "STEP", R (150.0f, 859.0f, 130.0f, 32.0f), juce::Justification::centredRight, 16.0f);
+    drawLabel (g, fonts, "SEMITONES", R (120.0f, 816.0f, 164.0f, 32.0f), juce::Justification::centredRight, 20.0f);
+    drawLabel (g, fonts, "STEP", R (120.0f, 859.0f, 158.0f, 32.0f), juce::Justification::centredRight, 20.0f);
 
     // Effects: envelope, low pass, detune.
     const float fxLeft = 709.0f, fxRight = 952.0f;

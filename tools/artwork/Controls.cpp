@@ -137,7 +137,9 @@ juce::Image drawSemitoneStrip (const Fonts& fonts)
 {
     auto strip = makeStrip (semitoneFrames);
     juce::Graphics g (strip);
-    const auto font = fonts.get (Face::bold, 23.0f, 0.0f, 0.92f);
+    // As large as the widest text allows.
+    auto font = fonts.get (Face::bold, 26.0f);
+    font.setHorizontalScale (juce::jmin (1.0f, 36.0f / font.getStringWidthFloat ("+24")));
     for (int k = 0; k < semitoneFrames.frames; ++k)
     {
         juce::Graphics::ScopedSaveState save (g);
@@ -308,8 +310,8 @@ juce::Image drawOnSwitchStrip (const Fonts&)
         g.setOrigin (0, frame * onSwitchFrames.height);
 
         // Status light in a chrome bezel.
-        const juce::Point<float> led (w * 0.5f, 26.0f);
-        const auto bezel = juce::Rectangle<float> (26.0f, 26.0f).withCentre (led);
+        const juce::Point<float> led (w * 0.5f, 24.0f);
+        const auto bezel = juce::Rectangle<float> (30.0f, 30.0f).withCentre (led);
         juce::Path bezelPath;
         bezelPath.addEllipse (bezel);
         drawSoftShadow (g, bezelPath, juce::Colours::black.withAlpha (0.8f), 4, { 0, 2 });
@@ -321,29 +323,29 @@ juce::Image drawOnSwitchStrip (const Fonts&)
         drawLed (g, bezel.reduced (4.5f), on, 6.0f);
 
         // Footswitch: hex nut, washer and a domed chrome plunger.
-        const juce::Point<float> c (w * 0.5f, 114.0f);
+        const juce::Point<float> c (w * 0.5f, 112.0f);
         juce::Path nut;
-        nut.addPolygon (c, 6, 40.0f, juce::MathConstants<float>::pi / 6.0f);
+        nut.addPolygon (c, 6, 52.0f, juce::MathConstants<float>::pi / 6.0f);
         drawSoftShadow (g, nut, juce::Colours::black.withAlpha (0.9f), 8, { 0, 5 });
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8a8a8a), c.x - 30.0f, c.y - 40.0f,
-                                                 juce::Colour (0xff262626), c.x + 30.0f, c.y + 40.0f, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8a8a8a), c.x - 40.0f, c.y - 52.0f,
+                                                 juce::Colour (0xff262626), c.x + 40.0f, c.y + 52.0f, false));
         g.fillPath (nut);
         g.setColour (juce::Colours::white.withAlpha (0.25f));
         g.strokePath (nut, juce::PathStrokeType (1.0f));
         // Bevel facets of the nut.
         juce::Path inner;
-        inner.addPolygon (c, 6, 34.0f, juce::MathConstants<float>::pi / 6.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff6e6e6e), c.x, c.y - 34.0f, juce::Colour (0xff303030), c.x, c.y + 34.0f, false));
+        inner.addPolygon (c, 6, 45.0f, juce::MathConstants<float>::pi / 6.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff6e6e6e), c.x, c.y - 45.0f, juce::Colour (0xff303030), c.x, c.y + 45.0f, false));
         g.fillPath (inner);
 
-        const auto washer = juce::Rectangle<float> (58.0f, 58.0f).withCentre (c);
+        const auto washer = juce::Rectangle<float> (74.0f, 74.0f).withCentre (c);
         g.setColour (juce::Colours::black.withAlpha (0.6f));
         g.fillEllipse (washer.expanded (1.5f).translated (0.0f, 1.0f));
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xff9c9c9c), washer.getX(), washer.getY(),
                                                  juce::Colour (0xff3a3a3a), washer.getRight(), washer.getBottom(), false));
         g.fillEllipse (washer);
 
-        const float plungerRadius = down ? 20.0f : 22.0f;
+        const float plungerRadius = down ? 26.0f : 28.0f;
         const auto plunger = juce::Rectangle<float> (2 * plungerRadius, 2 * plungerRadius).withCentre (c.translated (0.0f, down ? 1.5f : -1.0f));
         juce::Path plungerPath;
         plungerPath.addEllipse (plunger);

@@ -5,6 +5,7 @@
 // --preview also writes the front panel as the editor shows it at 460, 650
 // and 1300 pixels (and at 650 with the settings panel over it), and a sheet
 // of the about strip's frames.
+#include "Layout.h"
 #include "Preview.h"
 
 #include <iostream>
@@ -83,6 +84,23 @@ int main (int argc, char** argv)
         for (int size : { 460, 650, 1300 })
             written &= writePng (renderPanel (images, size, false), preview.getChildFile ("panel-" + juce::String (size) + ".png"));
         written &= writePng (renderPanel (images, 650, true), preview.getChildFile ("panel-650-settings.png"));
+        // Close-ups at twice the full size, to judge the details.
+        const auto full = renderPanel (images, 1300, false);
+        const std::pair<const char*, juce::Rectangle<int>> details[] = {
+            { "detail-effects.png", { 690, 300, 280, 520 } }, { "detail-mixer.png", { 100, 600, 600, 320 } },
+            { "detail-output.png", { 960, 300, 240, 860 } }, { "detail-brand.png", { 60, 180, 1180, 130 } },
+        };
+        for (const auto& [name, area] : details)
+            written &= writePng (full.getClippedImage (area).rescaled (area.getWidth() * 2, area.getHeight() * 2, juce::Graphics::lowResamplingQuality),
+                                 preview.getChildFile (name));
+        juce::Image lastFrame (juce::Image::RGB, 240, 240, true);
+        {
+            juce::Graphics g (lastFrame);
+            g.fillAll (juce::Colours::black);
+            g.drawImageAt (frameOf (images.aboutStrip, 240, aboutStripFrames.frames - 1), 0, 0);
+        }
+        written &= writePng (lastFrame, preview.getChildFile ("about-last-frame.png"));
+        written &= writePng (renderStripSheet (images), preview.getChildFile ("strips.png"));
         written &= writePng (renderAboutSheet (images.aboutStrip), preview.getChildFile ("about-frames.png"));
         if (! written)
         {

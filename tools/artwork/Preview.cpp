@@ -69,6 +69,32 @@ juce::Image renderPanel (const PanelImages& images, int size, bool settingsShown
     return panel;
 }
 
+juce::Image renderStripSheet (const PanelImages& images)
+{
+    juce::Image sheet (juce::Image::RGB, 2000, 520, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff1a1a1a));
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    int x = 10;
+    auto row = [&] (const juce::Image& strip, int frames, std::initializer_list<int> indices, int y) {
+        const int w = strip.getWidth(), h = strip.getHeight() / frames;
+        for (int index : indices)
+        {
+            drawFrame (g, strip, frames, index, { x, y, w, h });
+            x += w + 8;
+        }
+    };
+    row (images.largeKnob, largeKnobFrames.frames, { 0, 1, 25, 50, 75, 100 }, 6);
+    row (images.semitone, semitoneFrames.frames, { 0, 23, 24, 25, 31, 48 }, 6);
+    x = 10;
+    row (images.inputSwitch, 4, { 0, 1, 2, 3 }, 100);
+    row (images.decrement, 2, { 0, 1 }, 100);
+    row (images.increment, 2, { 0, 1 }, 100);
+    row (images.sliderThumb, 1, { 0 }, 100);
+    row (images.onSwitch, 4, { 0, 1, 2, 3 }, 70);
+    return sheet;
+}
+
 juce::Image renderAboutSheet (const juce::Image& strip)
 {
     const int frames = aboutStripFrames.frames, columns = 10, cell = 120;

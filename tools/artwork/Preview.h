@@ -14,6 +14,9 @@ struct PanelImages
 // through the same scaling as the editor's container.
 juce::Image renderPanel (const PanelImages& images, int size, bool settingsShown);
 
+// Chosen frames of every control strip, side by side at twice their size.
+juce::Image renderStripSheet (const PanelImages& images);
+
 // The about strip's frames side by side, on the dialog's black.
 juce::Image renderAboutSheet (const juce::Image& strip);
 } // namespace Tavrik::Vexilor::Artwork
