@@ -119,11 +119,11 @@ void VexilorPolyvoxeterAudioProcessorEditor::EffectContainer::paint (juce::Graph
 
 //==============================================================================
 VexilorPolyvoxeterAudioProcessorEditor::VexilorPolyvoxeterAudioProcessorEditor (VexilorPolyvoxeterAudioProcessor& p,
-                                                                                const juce::File& documents)
+                                                                                Tavrik::Vexilor::PresetFolders folders)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      documentsRoot (documents),
-      settingsFile (documents)
+      presetFolders (std::move (folders)),
+      settingsFile (presetFolders.makerFolder().getParentDirectory())
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lnfTopPopup);
     setLookAndFeel (&lnfTopPopup);
@@ -179,7 +179,7 @@ VexilorPolyvoxeterAudioProcessorEditor::~VexilorPolyvoxeterAudioProcessorEditor(
 //==============================================================================
 void VexilorPolyvoxeterAudioProcessorEditor::installFactoryPresets()
 {
-    settings.v100Copied = Tavrik::Vexilor::installFactoryPresets (Tavrik::Vexilor::PresetFolders (documentsRoot), settings.v100Copied);
+    settings.v100Copied = Tavrik::Vexilor::installFactoryPresets (presetFolders, settings.v100Copied);
 }
 
 void VexilorPolyvoxeterAudioProcessorEditor::writeSettings()
