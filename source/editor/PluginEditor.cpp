@@ -151,11 +151,18 @@ VexilorPolyvoxeterAudioProcessorEditor::VexilorPolyvoxeterAudioProcessorEditor (
     // A scale stored by an earlier window reopens it at that size. An
     // instance whose window never changed size (scale 1) opens at the base
     // size, which "Set current as default" may have changed.
+    // A damaged host state may hold any number: beyond the largest size it
+    // only means the largest size.
     const auto scale = (float) processor.editorScale;
-    if (scale >= 0.5f && scale != 1.0f)
-        setSize ((int) ((float) baseSize * scale), (int) ((float) baseSize * scale));
+    if (std::isfinite (scale) && scale >= 0.5f && scale != 1.0f)
+    {
+        const auto size = (int) ((float) baseSize * juce::jmin (scale, (float) largestSize / (float) baseSize));
+        setSize (size, size);
+    }
     else
+    {
         setSize (settings.defaultWidth, settings.defaultHeight);
+    }
     setResizeLimits (smallestSize, smallestSize, largestSize, largestSize);
 
     timerCallback();

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -33,7 +34,11 @@ TEST_F (EditorSize, OpensAtTheStoredScale)
         float storedScale;
         int size;
     };
-    const Case cases[] = { { 2.0f, 1300 }, { 1.5f, 975 }, { 0.7076923f, 460 }, { 0.5f, 460 }, { 0.49f, 650 }, { 0.0f, 650 }, { 5.0f, 1300 } };
+    const Case cases[] = {
+        { 2.0f, 1300 }, { 1.5f, 975 }, { 0.7076923f, 460 }, { 0.5f, 460 }, { 0.49f, 650 }, { 0.0f, 650 }, { -3.0f, 650 },
+        // From a damaged host state.
+        { 5.0f, 1300 }, { 1.0e30f, 1300 }, { std::numeric_limits<float>::infinity(), 650 }, { std::nanf (""), 650 },
+    };
     for (const auto& c : cases)
     {
         processor.editorScale = c.storedScale;
