@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "DemoPhrase.h"
+#include "FactoryPresetOption.h"
 #include "LevelMeter.h"
 #include "OfflineRenderer.h"
 #include "ProcessorSetup.h"
@@ -159,6 +160,9 @@ int run (const RenderOptions& options)
             return 0;
         case RenderOptions::Mode::listParameters:
             return listParameters (options);
+        case RenderOptions::Mode::listPresets:
+            printFactoryPresetList (std::cout);
+            return 0;
         case RenderOptions::Mode::generateDemo:
             return generateDemo (options);
         case RenderOptions::Mode::render:

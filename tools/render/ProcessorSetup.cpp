@@ -1,6 +1,7 @@
 #include "ProcessorSetup.h"
 
 #include "ParameterText.h"
+#include "FactoryPresetOption.h"
 #include "PresetDocument.h"
 #include "RenderError.h"
 
@@ -26,7 +27,7 @@ void applySoundOptions (VexilorPolyvoxeterAudioProcessor& processor, const Rende
     selectProgramAndChannel (processor, options.program, options.channel);
 
     if (options.preset != juce::File())
-        if (const auto warning = applyPresetFile (processor, options.preset); warning.isNotEmpty())
+        if (const auto warning = applyPresetOption (processor, options); warning.isNotEmpty())
             warnings << "polyvoxeter-render: warning: " << warning << "\n";
 
     for (const auto& assignment : options.assignments)

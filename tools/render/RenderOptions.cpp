@@ -109,8 +109,13 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
             options.mode = RenderOptions::Mode::generateDemo;
             options.output = fileFromArgument (value());
         }
+        else if (option == "--list-presets")
+            options.mode = RenderOptions::Mode::listPresets;
         else if (option == "--preset")
-            options.preset = fileFromArgument (value());
+        {
+            options.presetName = value();
+            options.preset = fileFromArgument (options.presetName);
+        }
         else if (option == "--set")
             options.assignments.push_back (parseAssignment (value()));
         else if (option == "--program")
@@ -166,6 +171,9 @@ Sound:
   --program N             program 1..12 (default 1)
   --channel A|B           program channel (default A)
   --preset FILE.tvxp      apply a preset file to the program channel
+  --preset NAME           or a factory preset by its list name,
+                          e.g. --preset "Harmonies/Fifths"
+  --list-presets          print the factory presets with a line on each, then exit
   --set NAME=VALUE        set a parameter by name to the text a host shows,
                           e.g. --set pitch1SemiTone=+7 --set envelopeDryIn=Off
                           --set dryLevel=0.5 (repeatable; applied last)
