@@ -1,0 +1,162 @@
+#include "ValueText.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Tavrik::Vexilor::ValueText
+{
+namespace
+{
+    // The level law: gain = 2 (32^v - 1) / 31, so v = 1 is +6.02 dB and
+    // v = ln 16.5 / ln 32 is unity gain.
+    constexpr double levelBase = 32.0;
+    // Frequency, Q and attack share one audio-taper law: (81^v - 1) / 80 of the span.
+    constexpr double taperBase = 81.0;
+    constexpr double taperScale = 0.0125;
+    constexpr double frequencySpanHz = 19900.0;
+    constexpr double minimumHz = 100.0;
+    constexpr double attackSpanMs = 4000.0;
+    // Texts are rounded; accept what a user copies from them.
+    constexpr double slack = 1.0e-6;
+
+    double taper (double value) { return (std::pow (taperBase, value) - 1.0) * taperScale; }
+
+    std::optional<double> inverseTaper (double fractionOfSpan)
+    {
+        if (! std::isfinite (fractionOfSpan) || fractionOfSpan < -slack || fractionOfSpan > 1.0 + slack)
+            return std::nullopt;
+        const auto value = std::log (juce::jlimit (0.0, 1.0, fractionOfSpan) / taperScale + 1.0) / std::log (taperBase);
+        return juce::jlimit (0.0, 1.0, value);
+    }
+
+    std::optional<double> linear (double number, double lowest, double highest)
+    {
+        if (! std::isfinite (number) || number < lowest - slack || number > highest + slack)
+            return std::nullopt;
+        return juce::jlimit (0.0, 1.0, (number - lowest) / (highest - lowest));
+    }
+} // namespace
+
+Display displayForRow (int row)
+{
+    switch (row)
+    {
+        case 0: case 1: case 16: case 17: case 18: case 21: case 22: case 25: return Display::onOff;
+        case 2: case 4: case 7: case 10: case 13: case 28:                     return Display::level;
+        case 3: case 5: case 8: case 11: case 14:                              return Display::pan;
+        case 6: case 9: case 12: case 15:                                      return Display::semitone;
+        case 19:                                                               return Display::cents;
+        case 24:                                                               return Display::attack;
+        case 26:                                                               return Display::frequency;
+        case 20: case 23: case 27: default:                                    return Display::tenths;
+    }
+}
+
+juce::String tenthsText (double value) { return juce::String (tenthsValue (value)); }
+
+juce::String centsText (double value)
+{
+    // std::round rounds halves away from zero, as the knob does.
+    return juce::String (std::round (centsValue (value)));
+}
+
+juce::String semitoneText (double value)
+{
+    const auto index = juce::roundToInt (value * 48.0);
+    if (index < 0 || index > 48)
+        return {};
+    const auto semitones = index - 24;
+    return semitones > 0 ? "+" + juce::String (semitones) : juce::String (semitones);
+}
+
+juce::String frequencyText (double value) { return juce::String (frequencyHz (value), 2) + " Hz"; }
+
+juce::String levelText (double value)
+{
+    if (value <= 0.0)
+        return "-Inf dB";
+    return juce::String (levelDecibels (value), 2) + " dB";
+}
+
+juce::String attackText (double value) { return juce::String (attackMs (value), 1) + " ms"; }
+
+juce::String panText (double value)
+{
+    return "L = " + juce::String ((1.0 - value) * 100.0, 2) + "%, R = " + juce::String (value * 100.0, 2) + "%";
+}
+
+juce::String onOffText (double value) { return value >= 0.5 ? "On" : "Off"; }
+
+juce::String textForRow (int row, double value)
+{
+    switch (displayForRow (row))
+    {
+        case Display::onOff:     return onOffText (value);
+        case Display::level:     return levelText (value);
+        case Display::pan:       return panText (value);
+        case Display::semitone:  return semitoneText (value);
+        case Display::cents:     return centsText (value);
+        case Display::attack:    return attackText (value);
+        case Display::frequency: return frequencyText (value);
+        case Display::tenths:
+        default:                 return tenthsText (value);
+    }
+}
+
+double levelDecibels (double value)
+{
+    if (value <= 0.0)
+        return -std::numeric_limits<double>::infinity();
+    return 20.0 * std::log10 (2.0 * (std::pow (levelBase, value) - 1.0) / 31.0);
+}
+
+double frequencyHz (double value) { return taper (value) * frequencySpanHz + minimumHz; }
+double attackMs (double value) { return taper (value) * attackSpanMs; }
+double centsValue (double value) { return value * 100.0 - 50.0; }
+double tenthsValue (double value) { return value * 10.0; }
+
+std::optional<double> valueForDecibels (double decibels)
+{
+    if (std::isinf (decibels) && decibels < 0.0)
+        return 0.0;
+    const auto maximumDb = levelDecibels (1.0);
+    if (! std::isfinite (decibels) || decibels > maximumDb + 0.005)
+        return std::nullopt;
+    const auto gain = std::pow (10.0, decibels / 20.0);
+    return juce::jlimit (0.0, 1.0, std::log (gain * 15.5 + 1.0) / std::log (levelBase));
+}
+
+std::optional<double> valueForHz (double hz)
+{
+    if (! std::isfinite (hz))
+        return std::nullopt;
+    return inverseTaper ((hz - minimumHz) / frequencySpanHz);
+}
+
+std::optional<double> valueForMs (double ms)
+{
+    if (! std::isfinite (ms))
+        return std::nullopt;
+    return inverseTaper (ms / attackSpanMs);
+}
+
+std::optional<double> valueForCents (double cents) { return linear (cents, -50.0, 50.0); }
+std::optional<double> valueForTenths (double tenths) { return linear (tenths, 0.0, 10.0); }
+
+std::optional<double> valueForSemitones (int semitones)
+{
+    if (semitones < -24 || semitones > 24)
+        return std::nullopt;
+    return (semitones + 24) / 48.0;
+}
+
+std::optional<double> valueForRightPercent (double percent) { return linear (percent, 0.0, 100.0); }
+
+double sliderNumber (const juce::String& text)
+{
+    auto t = text.trimStart();
+    while (t.startsWithChar ('+'))
+        t = t.substring (1).trimStart();
+    return t.initialSectionContainingOnly ("0123456789.,-").getDoubleValue();
+}
+} // namespace Tavrik::Vexilor::ValueText
