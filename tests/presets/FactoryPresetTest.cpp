@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -28,8 +29,9 @@ const juce::AudioBuffer<float>& demoPhrase()
 {
     static const juce::AudioBuffer<float> phrase = []
     {
+        // A name of its own: test processes run side by side.
         const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("polyvoxeter-demo-phrase", ".wav", false);
+                              .getChildFile ("polyvoxeter-demo-phrase-" + juce::String ((int) getpid()) + "-" + juce::Uuid().toString() + ".wav");
         juce::ChildProcess renderer;
         juce::AudioBuffer<float> buffer;
         if (renderer.start (juce::StringArray { POLYVOXETER_RENDER_COMMAND, "--generate-demo", file.getFullPathName() })

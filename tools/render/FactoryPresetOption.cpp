@@ -13,7 +13,7 @@ juce::String applyPresetOption (VexilorPolyvoxeterAudioProcessor& processor, con
     // installed files, so a name works wherever the renderer runs.
     const auto* row = findFactoryPreset (options.presetName);
     if (row == nullptr)
-        throw RenderError (("no preset file " + options.preset.getFullPathName() + " and no factory preset named '"
+        throw RenderError (("cannot open preset " + options.preset.getFullPathName() + ": no such file, and no factory preset is named '"
                             + options.presetName + "' (--list-presets lists them)")
                                .toStdString());
 
