@@ -31,6 +31,8 @@ juce_add_plugin(VexilorPolyvoxeter
     LV2URI "${POLYVOXETER_LV2_URI}"
     FORMATS ${POLYVOXETER_FORMATS})
 
+include(${CMAKE_CURRENT_LIST_DIR}/PolyvoxeterAssets.cmake)
+
 file(GLOB POLYVOXETER_PLUGIN_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/source/processor/*.cpp
     ${PROJECT_SOURCE_DIR}/source/presets/*.cpp
@@ -67,6 +69,7 @@ target_link_libraries(VexilorPolyvoxeter
         juce::juce_recommended_warning_flags
     PUBLIC
         polyvoxeter_dsp
+        polyvoxeter_assets
         juce::juce_recommended_config_flags
         PkgConfig::POLYVOXETER_CODECS)
 
