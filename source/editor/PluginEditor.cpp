@@ -361,10 +361,7 @@ void VexilorPolyvoxeterAudioProcessorEditor::buildFrontPanel()
     makeSwitch (detuneP3P4InButton_, "detuneP3P4InButton_", Row::detuneP3P4In, inputSwitchStrip);
 
     envAttackKnob_->textFromValueFunction = [] (double value) { return ValueText::attackText (value); };
-    envAttackKnob_->valueFromTextFunction = [] (const juce::String& text) {
-        const auto ms = juce::jlimit (0.0, ValueText::attackMs (1.0), ValueText::sliderNumber (text));
-        return ValueText::valueForMs (ms).value_or (0.0);
-    };
+    envAttackKnob_->valueFromTextFunction = [] (const juce::String& text) { return TavrikKnob::attackValueFromText (text); };
 }
 
 void VexilorPolyvoxeterAudioProcessorEditor::layOutFrontPanel()
