@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds in Release, renders the demo phrase through
-# the plug-in into demo/ (WAV and spectrogram) and installs the LV2 and VST3
-# bundles for the current user and the user manual where the plug-in opens it.
+# the plug-in into demo/ (WAV and spectrogram), installs the LV2 and VST3
+# bundles for the current user, and the factory presets and the user manual
+# for the machine.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -34,10 +35,23 @@ install_bundle "$artefacts/LV2/VexilorPolyvoxeter.lv2" "$HOME/.lv2"
 install_bundle "$artefacts/VST3/VexilorPolyvoxeter.vst3" "$HOME/.vst3"
 
 echo
+echo "Installed the factory presets (the plug-in's first window copies them into"
+echo "~/Documents/Tavrik/Presets/VexilorPolyvoxeter):"
+if [ "$(id -u)" -eq 0 ]; then
+  cmake --install "$BUILD_DIR" --component factory_presets > /dev/null
+else
+  sudo cmake --install "$BUILD_DIR" --component factory_presets > /dev/null
+fi
+echo "  $(sed -n 's/^POLYVOXETER_FACTORY_PRESET_DIR:PATH=//p' "$BUILD_DIR/CMakeCache.txt")"
+
+echo
 echo "Installed the user manual (the plug-in's \"User Manual\" menu item opens it):"
-sudo_if_needed=""
-if [ "$(id -u)" -ne 0 ]; then sudo_if_needed="sudo"; fi
-$sudo_if_needed cmake --install "$BUILD_DIR" --component manual | sed -n 's/^-- Installing: /  /p; s/^-- Up-to-date: /  /p'
+if [ "$(id -u)" -eq 0 ]; then
+  cmake --install "$BUILD_DIR" --component manual > /dev/null
+else
+  sudo cmake --install "$BUILD_DIR" --component manual > /dev/null
+fi
+echo "  $(sed -n 's/^POLYVOXETER_MANUAL_INSTALL_DIR:PATH=//p' "$BUILD_DIR/CMakeCache.txt")/VexilorPolyvoxeter Manual.pdf"
 
 echo
 echo "Demo:"

@@ -13,6 +13,7 @@ packages=(
   libfftw3-dev librubberband-dev
   clang libclang-rt-14-dev
   valgrind lilv-utils
+  xvfb xdotool x11-utils imagemagick
   rst2pdf graphviz poppler-utils
 )
 

@@ -29,6 +29,15 @@ namespace
         return juce::jlimit (0.0, 1.0, value);
     }
 
+    // A negative number that rounds to zero shows as zero, never "-0".
+    juce::String rounded (double number, int decimalPlaces)
+    {
+        const auto unit = std::pow (10.0, -decimalPlaces);
+        if (std::abs (number) < 0.5 * unit)
+            number = 0.0;
+        return decimalPlaces > 0 ? juce::String (number, decimalPlaces) : juce::String (number);
+    }
+
     std::optional<double> linear (double number, double lowest, double highest)
     {
         if (! std::isfinite (number) || number < lowest - slack || number > highest + slack)
@@ -57,7 +66,7 @@ juce::String tenthsText (double value) { return juce::String (tenthsValue (value
 juce::String centsText (double value)
 {
     // std::round rounds halves away from zero, as the knob does.
-    return juce::String (std::round (centsValue (value)));
+    return rounded (std::round (centsValue (value)), 0);
 }
 
 juce::String semitoneText (double value)
@@ -75,7 +84,7 @@ juce::String levelText (double value)
 {
     if (value <= 0.0)
         return "-Inf dB";
-    return juce::String (levelDecibels (value), 2) + " dB";
+    return rounded (levelDecibels (value), 2) + " dB";
 }
 
 juce::String attackText (double value) { return juce::String (attackMs (value), 1) + " ms"; }

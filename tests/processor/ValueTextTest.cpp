@@ -26,10 +26,10 @@ TEST_P (WindowText, ShowsTheValueInTheWindowsUnits)
 INSTANTIATE_TEST_SUITE_P (EveryDisplay, WindowText,
     ::testing::Values (
         TextCase { 0, 1.0, "On" }, TextCase { 1, 0.5, "On" }, TextCase { 16, 0.49, "Off" },
-        TextCase { 2, 0.0, "-Inf dB" }, TextCase { 28, 1.0, "6.02 dB" }, TextCase { 4, 0.80888, "0.00 dB" },
+        TextCase { 2, 0.0, "-Inf dB" }, TextCase { 28, 1.0, "6.02 dB" }, TextCase { 4, 0.80888, "0.00 dB" }, TextCase { 7, 0.80887, "0.00 dB" },
         TextCase { 3, 0.5, "L = 50.00%, R = 50.00%" }, TextCase { 14, 0.0, "L = 100.00%, R = 0.00%" },
         TextCase { 6, 0.5, "0" }, TextCase { 9, 0.0, "-24" }, TextCase { 12, 1.0, "+24" }, TextCase { 15, 31.0 / 48.0, "+7" },
-        TextCase { 19, 0.583, "8" }, TextCase { 19, 0.0, "-50" }, TextCase { 19, 1.0, "50" },
+        TextCase { 19, 0.583, "8" }, TextCase { 19, 0.499, "0" }, TextCase { 19, 0.4951, "0" }, TextCase { 19, 0.0, "-50" }, TextCase { 19, 1.0, "50" },
         TextCase { 20, 0.596, "5.96" }, TextCase { 23, 0.384, "3.84" }, TextCase { 27, 0.0, "0" },
         TextCase { 24, 0.0, "0.0 ms" }, TextCase { 24, 1.0, "4000.0 ms" },
         TextCase { 26, 0.0, "100.00 Hz" }, TextCase { 26, 1.0, "20000.00 Hz" }));

@@ -1,0 +1,285 @@
+#include "Widgets.h"
+
+#include "ValueText.h"
+
+#include <cmath>
+
+namespace ValueText = Tavrik::Vexilor::ValueText;
+
+namespace
+{
+void drawStripFrame (juce::Graphics& g, const juce::Image& strip, int frame, int frameWidth, int frameHeight,
+                     const juce::Component& target)
+{
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (strip, 0, 0, target.getWidth(), target.getHeight(), 0, frame * frameHeight, frameWidth, frameHeight);
+}
+
+// Typed numbers outside a control's range go to the nearest end.
+double clampedNumber (const juce::String& text, double lowest, double highest)
+{
+    return juce::jlimit (lowest, highest, ValueText::sliderNumber (text));
+}
+
+// What a user types reads as the renderer reads it for the same row (so a
+// text the window shows reads back to its value); a number beyond the
+// control's reach, or a text the strict reader refuses, goes through the
+// control's own lenient reading instead.
+template <typename Lenient>
+double typedValue (int row, const juce::String& text, Lenient lenient)
+{
+    const auto typed = ValueText::readText (row, text);
+    return typed.reading == ValueText::Reading::value ? typed.value : lenient();
+}
+
+// Level, frequency and attack read a bare number as the control's 0..1
+// position, as a host would send it.
+bool isBareNumber (const juce::String& text)
+{
+    return text.trim().containsOnly ("+-0123456789.,");
+}
+
+// Rows whose texts the widget classes show.
+namespace ShownAs
+{
+    constexpr int tenths = 20, cents = 19, semitone = 6, attack = 24, frequency = 26, level = 2;
+}
+} // namespace
+
+//==============================================================================
+Tavrik4StateButton::Tavrik4StateButton (const juce::String& name) : juce::Button (name)
+{
+    setClickingTogglesState (true);
+}
+
+void Tavrik4StateButton::setImage (const juce::Image& filmstrip)
+{
+    image = filmstrip;
+    frameWidth = image.getWidth();
+    frameHeight = image.getHeight() / 4;
+    repaint();
+}
+
+int Tavrik4StateButton::getFrameHeight() const { return image.isValid() ? frameHeight : 0; }
+int Tavrik4StateButton::getFrameWidth() const { return image.isValid() ? frameWidth : 0; }
+
+int Tavrik4StateButton::frameIndex (bool isButtonDown) const
+{
+    if (! getClickingTogglesState())
+        return 0;
+    return (getToggleState() ? 2 : 0) + (isButtonDown ? 1 : 0);
+}
+
+void Tavrik4StateButton::drawFrame (juce::Graphics& g, int frame) const
+{
+    drawStripFrame (g, image, frame, frameWidth, frameHeight, *this);
+}
+
+void Tavrik4StateButton::paintButton (juce::Graphics& g, bool, bool down)
+{
+    if (image.isValid())
+        drawFrame (g, frameIndex (down));
+}
+
+void Tavrik4StateButton3PDT::paintButton (juce::Graphics& g, bool, bool down)
+{
+    if (! image.isValid())
+        return;
+    g.setOpacity (isEnabled() ? 1.0f : 0.4f);
+    drawFrame (g, frameIndex (down));
+}
+
+//==============================================================================
+Tavrik2StateKickButton::Tavrik2StateKickButton (const juce::String& name) : juce::Button (name)
+{
+    setClickingTogglesState (false);
+}
+
+void Tavrik2StateKickButton::setImage (const juce::Image& filmstrip)
+{
+    image = filmstrip;
+    frameWidth = image.getWidth();
+    frameHeight = image.getHeight() / 2;
+    repaint();
+}
+
+void Tavrik2StateKickButton::paintButton (juce::Graphics& g, bool, bool down)
+{
+    if (image.isValid())
+        drawStripFrame (g, image, down ? 1 : 0, frameWidth, frameHeight, *this);
+}
+
+//==============================================================================
+TavrikKnob::TavrikKnob (const juce::String& name) : juce::Slider (name)
+{
+    setTextBoxStyle (NoTextBox, true, 0, 0);
+    setRange (0.0, 1.0, 0.0);
+    setSliderStyle (RotaryVerticalDrag);
+}
+
+void TavrikKnob::setImage (const juce::Image& filmstrip, int frames)
+{
+    image = filmstrip;
+    numFrames = image.isValid() ? juce::jmax (0, frames) : 0;
+    frameWidth = image.getWidth();
+    frameHeight = numFrames > 0 ? image.getHeight() / numFrames : 0;
+    repaint();
+}
+
+int TavrikKnob::frameForProportion (double proportion, int frames)
+{
+    if (frames <= 0 || ! std::isfinite (proportion))
+        return 0;
+    // A stepped knob's snapped value lies a rounding error above its step
+    // (the semitone knob's step is 1/48 in single precision, a little more
+    // than 1/48): that error must not reach the next frame.
+    constexpr double roundingSlack = 1.0e-4;
+    return juce::jlimit (0, frames - 1, (int) std::ceil ((frames - 1) * proportion - roundingSlack));
+}
+
+int TavrikKnob::currentFrame() const
+{
+    return frameForProportion ((getValue() - getMinimum()) / (getMaximum() - getMinimum()), numFrames);
+}
+
+void TavrikKnob::paint (juce::Graphics& g)
+{
+    if (image.isValid() && numFrames > 0)
+        drawStripFrame (g, image, currentFrame(), frameWidth, frameHeight, *this);
+}
+
+//==============================================================================
+TavrikKnob10::TavrikKnob10 (const juce::String& name) : TavrikKnob (name)
+{
+    setRange (0.0, 1.0, 0.001);
+}
+
+juce::String TavrikKnob10::getTextFromValue (double value) { return ValueText::tenthsText (value); }
+
+double TavrikKnob10::getValueFromText (const juce::String& text)
+{
+    return typedValue (ShownAs::tenths, text, [&] { return ValueText::valueForTenths (clampedNumber (text, 0.0, 10.0)).value_or (0.0); });
+}
+
+TavrikKnobPlusMin50Int::TavrikKnobPlusMin50Int (const juce::String& name) : TavrikKnob (name)
+{
+    setRange (0.0, 1.0, 0.001);
+}
+
+juce::String TavrikKnobPlusMin50Int::getTextFromValue (double value) { return ValueText::centsText (value); }
+
+double TavrikKnobPlusMin50Int::getValueFromText (const juce::String& text)
+{
+    return typedValue (ShownAs::cents, text, [&] { return ValueText::valueForCents (clampedNumber (text, -50.0, 50.0)).value_or (0.5); });
+}
+
+TavrikPitchSemiTone49Knob::TavrikPitchSemiTone49Knob (const juce::String& name) : TavrikKnob (name)
+{
+    // The step as the host's choice parameter computes it, in single precision.
+    setRange (0.0, 1.0, (double) (1.0f / 48.0f));
+}
+
+juce::String TavrikPitchSemiTone49Knob::getTextFromValue (double value) { return ValueText::semitoneText (value); }
+
+double TavrikPitchSemiTone49Knob::getValueFromText (const juce::String& text)
+{
+    return typedValue (ShownAs::semitone, text, [&] {
+        return ValueText::valueForSemitones (juce::roundToInt (clampedNumber (text, -24.0, 24.0))).value_or (0.5);
+    });
+}
+
+TavrikFreq100To20000LogPotKnob::TavrikFreq100To20000LogPotKnob (const juce::String& name) : TavrikKnob (name)
+{
+    setRange (0.0, 1.0, 0.001);
+}
+
+juce::String TavrikFreq100To20000LogPotKnob::getTextFromValue (double value) { return ValueText::frequencyText (value); }
+
+double TavrikFreq100To20000LogPotKnob::getValueFromText (const juce::String& text)
+{
+    return typedValue (ShownAs::frequency, text, [&] {
+        if (isBareNumber (text))
+            return clampedNumber (text, 0.0, 1.0);
+        const auto hz = ValueText::sliderNumber (text) * (text.containsIgnoreCase ("khz") ? 1000.0 : 1.0);
+        return ValueText::valueForHz (juce::jlimit (ValueText::frequencyHz (0.0), ValueText::frequencyHz (1.0), hz)).value_or (1.0);
+    });
+}
+
+double TavrikKnob::attackValueFromText (const juce::String& text)
+{
+    return typedValue (ShownAs::attack, text, [&] {
+        if (isBareNumber (text))
+            return clampedNumber (text, 0.0, 1.0);
+        return ValueText::valueForMs (clampedNumber (text, 0.0, ValueText::attackMs (1.0))).value_or (0.0);
+    });
+}
+
+//==============================================================================
+TavrikVerticalSlider::TavrikVerticalSlider (const juce::String& name) : juce::Slider (name)
+{
+    setTextBoxStyle (NoTextBox, true, 0, 0);
+    setRange (0.0, 1.0, 0.00001);
+    setSliderStyle (LinearVertical);
+}
+
+void TavrikVerticalSlider::setThumbImage (const juce::Image& thumb)
+{
+    thumbImage = thumb;
+    thumbWidth = thumb.getWidth();
+    thumbHeight = thumb.getHeight();
+    repaint();
+}
+
+int TavrikVerticalSlider::thumbY (double value, int height, int thumbHeightInPixels)
+{
+    return juce::roundToInt ((1.0 - value) * (height - thumbHeightInPixels));
+}
+
+void TavrikVerticalSlider::paint (juce::Graphics& g)
+{
+    if (thumbImage.isValid())
+        g.drawImageAt (thumbImage, 0, thumbY (getValue(), getHeight(), thumbHeight));
+}
+
+juce::String TavrikLog15VerticalSlider::getTextFromValue (double value) { return ValueText::levelText (value); }
+
+double TavrikLog15VerticalSlider::getValueFromText (const juce::String& text)
+{
+    return typedValue (ShownAs::level, text, [&] {
+        if (isBareNumber (text))
+            return clampedNumber (text, 0.0, 1.0);
+        const auto decibels = juce::jmin (ValueText::sliderNumber (text), ValueText::levelDecibels (1.0));
+        return ValueText::valueForDecibels (decibels).value_or (0.0);
+    });
+}
+
+//==============================================================================
+namespace Tavrik
+{
+void Knob::LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                          float startAngle, float endAngle, juce::Slider& slider)
+{
+    const auto r = (float) KnobArcs::radius (width, height);
+    const auto cx = (float) x + 0.5f * (float) width;
+    const auto cy = (float) y + 0.5f * (float) height;
+    const auto angle = startAngle + sliderPos * (endAngle - startAngle);
+    const auto grey = juce::Colour (Palette::grey);
+
+    g.setColour (grey.withAlpha (KnobArcs::alphaFor (slider.getValue())));
+    g.strokePath (KnobArcs::arcs (0, KnobArcs::count, cx, cy, r + 4.0f), juce::PathStrokeType (2.5f));
+    KnobArcs::drawCap (g, cx, cy, r, angle, slider.isMouseOver() ? juce::Colours::white : grey);
+}
+
+Knob::Knob()
+{
+    setSliderStyle (RotaryVerticalDrag);
+    setTextBoxStyle (NoTextBox, true, 0, 0);
+    setRange (0.0, 1.0, (double) 0.001f);
+    setLookAndFeel (&lookAndFeel);
+}
+
+Knob::~Knob()
+{
+    setLookAndFeel (nullptr);
+}
+} // namespace Tavrik

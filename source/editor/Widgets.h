@@ -1,0 +1,170 @@
+#pragma once
+
+#include "LookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The front panel's bitmap widgets: knobs and switches draw one frame of a
+// vertical filmstrip (frame 0 at the top) chosen by their value or state,
+// stretched into their bounds; sliders draw a thumb at their value. Their
+// value texts are the ones the renderer and the settings panel use.
+
+/** A latching switch over a 4-frame strip: off, off pressed, on, on pressed. */
+class Tavrik4StateButton : public juce::Button
+{
+public:
+    explicit Tavrik4StateButton (const juce::String& name);
+
+    void setImage (const juce::Image& filmstrip);
+    virtual int getFrameHeight() const;
+    virtual int getFrameWidth() const;
+
+    /** The strip frame shown for the current toggle state and mouse press. */
+    int frameIndex (bool isButtonDown) const;
+
+protected:
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+    void drawFrame (juce::Graphics&, int frame) const;
+
+    juce::Image image;
+    int frameWidth = 0;
+    int frameHeight = 0;
+};
+
+/** The footswitch and the input switches: dimmed while disabled. */
+class Tavrik4StateButton3PDT : public Tavrik4StateButton
+{
+public:
+    using Tavrik4StateButton::Tavrik4StateButton;
+
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+};
+
+/** A momentary button over a 2-frame strip: released, pressed. */
+class Tavrik2StateKickButton : public juce::Button
+{
+public:
+    explicit Tavrik2StateKickButton (const juce::String& name);
+
+    void setImage (const juce::Image& filmstrip);
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+protected:
+    juce::Image image;
+    int frameWidth = 0;
+    int frameHeight = 0;
+};
+
+/** A rotary knob over a filmstrip of numFrames frames. */
+class TavrikKnob : public juce::Slider
+{
+public:
+    explicit TavrikKnob (const juce::String& name);
+
+    void setImage (const juce::Image& filmstrip, int numFrames);
+    int getNumFrames() const { return numFrames; }
+
+    /** Text to value for a knob showing the attack text ("250.0 ms"). */
+    static double attackValueFromText (const juce::String& text);
+
+    /** Frame 0 only at the minimum and the last frame only at the maximum. */
+    static int frameForProportion (double proportion, int numFrames);
+    int currentFrame() const;
+
+    void paint (juce::Graphics&) override;
+
+protected:
+    juce::Image image;
+    int numFrames = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+};
+
+/** 0 .. 10: detune level, envelope sensitivity, low-pass Q. */
+class TavrikKnob10 : public TavrikKnob
+{
+public:
+    explicit TavrikKnob10 (const juce::String& name);
+    juce::String getTextFromValue (double value) override;
+    double getValueFromText (const juce::String& text) override;
+};
+
+/** -50 .. +50 cents. */
+class TavrikKnobPlusMin50Int : public TavrikKnob
+{
+public:
+    explicit TavrikKnobPlusMin50Int (const juce::String& name);
+    juce::String getTextFromValue (double value) override;
+    double getValueFromText (const juce::String& text) override;
+};
+
+/** -24 .. +24 semitones in 49 steps; frame k shows step k. */
+class TavrikPitchSemiTone49Knob : public TavrikKnob
+{
+public:
+    explicit TavrikPitchSemiTone49Knob (const juce::String& name);
+    juce::String getTextFromValue (double value) override;
+    double getValueFromText (const juce::String& text) override;
+};
+
+/** 100 Hz .. 20 kHz on an audio taper. */
+class TavrikFreq100To20000LogPotKnob : public TavrikKnob
+{
+public:
+    explicit TavrikFreq100To20000LogPotKnob (const juce::String& name);
+    juce::String getTextFromValue (double value) override;
+    double getValueFromText (const juce::String& text) override;
+};
+
+/** A vertical slider that draws only its thumb; the track is in the background art. */
+class TavrikVerticalSlider : public juce::Slider
+{
+public:
+    explicit TavrikVerticalSlider (const juce::String& name);
+
+    void setThumbImage (const juce::Image& thumb);
+    bool hasThumb() const { return thumbImage.isValid(); }
+    int getThumbHeight() const { return thumbHeight; }
+
+    /** Top edge of the thumb: value 1 at the top of the travel, 0 at the bottom. */
+    static int thumbY (double value, int height, int thumbHeight);
+
+    void paint (juce::Graphics&) override;
+
+protected:
+    juce::Image thumbImage;
+    int thumbWidth = 0;
+    int thumbHeight = 0;
+};
+
+/** The level sliders: -Inf .. +6.02 dB, 0 dB at ln 16.5 / ln 32. */
+class TavrikLog15VerticalSlider : public TavrikVerticalSlider
+{
+public:
+    using TavrikVerticalSlider::TavrikVerticalSlider;
+    juce::String getTextFromValue (double value) override;
+    double getValueFromText (const juce::String& text) override;
+};
+
+namespace Tavrik
+{
+/** A vector-drawn knob with its own look and feel (the settings panel uses
+    it with a pan look and feel instead). */
+class Knob : public juce::Slider
+{
+public:
+    /** Ten arcs lit together as the value grows. */
+    class LookAndFeel : public Tavrik::LookAndFeel
+    {
+    public:
+        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                               float startAngle, float endAngle, juce::Slider&) override;
+    };
+
+    Knob();
+    ~Knob() override;
+
+private:
+    LookAndFeel lookAndFeel;
+};
+} // namespace Tavrik

@@ -1,0 +1,512 @@
+#include "EditorTestSupport.h"
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace
+{
+//==============================================================================
+// Size and scale
+
+class EditorSize : public EditorFixture
+{
+};
+
+TEST_F (EditorSize, OpensAtTheBaseSizeWithoutASettingsFile)
+{
+    auto editor = openEditor();
+    EXPECT_EQ (editor->getWidth(), 650);
+    EXPECT_EQ (editor->getHeight(), 650);
+    EXPECT_FLOAT_EQ (processor.editorScale, 1.0f);
+
+    // The 1300-pixel panel is drawn at half its size.
+    auto& container = editor->getEffectContainer();
+    EXPECT_EQ (container.getBounds(), juce::Rectangle<int> (0, 0, 1300, 1300));
+    EXPECT_EQ (container.getTransform().mat00, 0.5f);
+    EXPECT_EQ (editor->getLocalArea (&container, container.getLocalBounds()), juce::Rectangle<int> (0, 0, 650, 650));
+}
+
+TEST_F (EditorSize, OpensAtTheStoredScale)
+{
+    struct Case
+    {
+        float storedScale;
+        int size;
+    };
+    const Case cases[] = {
+        { 2.0f, 1300 }, { 1.5f, 975 }, { 0.7076923f, 460 }, { 0.5f, 460 }, { 0.49f, 650 }, { 0.0f, 650 }, { -3.0f, 650 },
+        // From a damaged host state.
+        { 5.0f, 1300 }, { 1.0e30f, 1300 }, { std::numeric_limits<float>::infinity(), 650 }, { std::nanf (""), 650 },
+    };
+    for (const auto& c : cases)
+    {
+        processor.editorScale = c.storedScale;
+        auto editor = openEditor();
+        EXPECT_EQ (editor->getWidth(), c.size) << c.storedScale;
+        EXPECT_EQ (editor->getHeight(), c.size) << c.storedScale;
+    }
+}
+
+TEST (PanelBackground, FinePrintIsAveragedNotDroppedAtHalfSize)
+{
+    // One-pixel black and white stripes: at half size they must read as an
+    // even grey, not as whichever stripe a resampler happened to hit.
+    juce::Image stripes (juce::Image::RGB, 1300, 1300, false);
+    for (int y = 0; y < 1300; ++y)
+        for (int x = 0; x < 1300; ++x)
+            stripes.setPixelAt (x, y, x % 2 == 0 ? juce::Colours::white : juce::Colours::black);
+
+    VexilorPolyvoxeterAudioProcessorEditor::EffectContainer panel (stripes);
+    panel.setBounds (0, 0, 1300, 1300);
+    for (const auto scale : { 0.5f, 460.0f / 1300.0f })
+    {
+        juce::Image shown (juce::Image::RGB, 650, 650, true);
+        {
+            juce::Graphics g (shown);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            panel.paintEntireComponent (g, false);
+        }
+        for (const auto x : { 100, 101, 200, 201 })
+            EXPECT_NEAR (shown.getPixelAt (x, 100).getRed(), 128, 16) << scale << " at " << x;
+    }
+}
+
+TEST_F (EditorSize, EveryResizeStoresTheScaleAndReopensThere)
+{
+    {
+        auto editor = openEditor();
+        editor->setSize (1300, 1300);
+        EXPECT_FLOAT_EQ (processor.editorScale, 2.0f);
+        EXPECT_EQ (editor->getEffectContainer().getTransform().mat00, 1.0f); // the artwork at 1:1
+        editor->setSize (919, 919);
+        EXPECT_FLOAT_EQ (processor.editorScale, 919.0f / 650.0f);
+        editor->setSize (1300, 1300);
+    }
+    auto reopened = openEditor();
+    EXPECT_EQ (reopened->getWidth(), 1300);
+}
+
+TEST_F (EditorSize, HostAndCornerResizesStaySquareWithinTheLimits)
+{
+    auto editor = openEditor();
+    struct Case
+    {
+        int width, height, expected;
+    };
+    const Case cases[] = { { 2000, 2000, 1300 }, { 100, 100, 460 }, { 800, 800, 800 }, { 2000, 1500, 1300 }, { 300, 500, 460 } };
+    for (const auto& c : cases)
+    {
+        editor->setBoundsConstrained ({ 0, 0, c.width, c.height });
+        EXPECT_EQ (editor->getWidth(), editor->getHeight()) << c.width << "x" << c.height;
+        EXPECT_GE (editor->getWidth(), 460);
+        EXPECT_LE (editor->getWidth(), 1300);
+        if (c.width == c.height)
+            EXPECT_EQ (editor->getWidth(), c.expected);
+    }
+    EXPECT_TRUE (editor->isResizable());
+}
+
+//==============================================================================
+// The settings file
+
+class SettingsFileCases : public EditorFixture
+{
+};
+
+TEST_F (SettingsFileCases, WhatTheEditorReadsFromTheFile)
+{
+    struct Case
+    {
+        const char* what;
+        const char* content; // null: no file
+        int size;
+        bool copied;
+    };
+    const Case cases[] = {
+        { "missing", nullptr, 650, false },
+        { "not XML", "this is not a settings file", 650, false },
+        { "empty", "", 650, false },
+        { "the usual file", "<tavrikPluginProperty><PluginProperties defaultWidth=\"800\" defaultHeight=\"800\"/>"
+                            "<PresetProperties v100Copied=\"true\"/></tavrikPluginProperty>", 800, true },
+        { "another root name", "<other><PluginProperties defaultWidth=\"900\" defaultHeight=\"900\"/></other>", 900, false },
+        { "no attributes", "<tavrikPluginProperty><PluginProperties/><PresetProperties/></tavrikPluginProperty>", 650, false },
+        { "no elements", "<tavrikPluginProperty/>", 650, false },
+        { "yes", "<r><PresetProperties v100Copied=\"  yes\"/></r>", 650, true },
+        { "1", "<r><PresetProperties v100Copied=\"1\"/></r>", 650, true },
+        { "T", "<r><PresetProperties v100Copied=\"T\"/></r>", 650, true },
+        { "false", "<r><PresetProperties v100Copied=\"false\"/></r>", 650, false },
+        { "no", "<r><PresetProperties v100Copied=\"no\"/></r>", 650, false },
+    };
+    for (const auto& c : cases)
+    {
+        settingsFile().deleteFile();
+        if (c.content != nullptr)
+            writeSettingsText (c.content);
+        processor.editorScale = 1.0f;
+
+        auto editor = openEditor();
+        EXPECT_EQ (editor->getSettings().defaultWidth, c.size) << c.what;
+        EXPECT_EQ (editor->getWidth(), c.size) << c.what;
+        EXPECT_EQ (editor->getHeight(), c.size) << c.what;
+        EXPECT_EQ (editor->getSettings().v100Copied, c.copied) << c.what;
+    }
+}
+
+TEST_F (SettingsFileCases, ClosingTheEditorWritesTheFile)
+{
+    openEditor().reset();
+
+    const auto xml = juce::XmlDocument::parse (settingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "tavrikPluginProperty");
+    const auto* plugin = xml->getChildByName ("PluginProperties");
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getStringAttribute ("defaultWidth"), "650");
+    EXPECT_EQ (plugin->getStringAttribute ("defaultHeight"), "650");
+    ASSERT_NE (xml->getChildByName ("PresetProperties"), nullptr);
+    EXPECT_TRUE (xml->getChildByName ("PresetProperties")->hasAttribute ("v100Copied"));
+}
+
+TEST_F (SettingsFileCases, TheFirstWindowCopiesTheFactoryPresetsAndRemembersIt)
+{
+    const auto factoryPreset = folders().factorySource().getChildFile ("Specials/Better Organ.tvxp");
+    ASSERT_TRUE (factoryPreset.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (factoryPreset.replaceWithText ("<tavrikPatch/>"));
+
+    {
+        auto editor = openEditor();
+        EXPECT_TRUE (editor->getSettings().v100Copied);
+        EXPECT_TRUE (folders().presetFolder().getChildFile ("Specials/Better Organ.tvxp").existsAsFile());
+    }
+    const auto xml = juce::XmlDocument::parse (settingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("PluginProperties")->getIntAttribute ("defaultWidth"), 650);
+    EXPECT_EQ (xml->getChildByName ("PluginProperties")->getIntAttribute ("defaultHeight"), 650);
+    EXPECT_EQ (xml->getChildByName ("PresetProperties")->getStringAttribute ("v100Copied"), "true");
+
+    // A preset the user deleted stays deleted: the copy ran once.
+    folders().presetFolder().getChildFile ("Specials/Better Organ.tvxp").deleteFile();
+    openEditor().reset();
+    EXPECT_FALSE (folders().presetFolder().getChildFile ("Specials/Better Organ.tvxp").existsAsFile());
+}
+
+TEST_F (SettingsFileCases, AnUnwritableSettingsFolderChangesNothingAndReportsNothing)
+{
+    // "Settings" is a file, so the settings file can be neither read nor written.
+    ASSERT_TRUE (documents.getChildFile ("Tavrik").createDirectory().wasOk());
+    ASSERT_TRUE (documents.getChildFile ("Tavrik/Settings").replaceWithText ("in the way"));
+    {
+        auto editor = openEditor();
+        EXPECT_EQ (editor->getWidth(), 650);
+        editor->storeCurrentSizeAsDefault();
+    }
+    EXPECT_EQ (documents.getChildFile ("Tavrik/Settings").loadFileAsString(), "in the way");
+}
+
+TEST_F (SettingsFileCases, SetCurrentAsDefaultWritesAtOnceAndNewWindowsOpenThere)
+{
+    {
+        auto editor = openEditor();
+        editor->setSize (919, 919);
+        editor->storeCurrentSizeAsDefault();
+        const auto xml = juce::XmlDocument::parse (settingsFile());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getChildByName ("PluginProperties")->getIntAttribute ("defaultWidth"), 919);
+        EXPECT_EQ (xml->getChildByName ("PluginProperties")->getIntAttribute ("defaultHeight"), 919);
+    }
+
+    // This instance's window was left at 919: it reopens at 919, not at 919 × its scale.
+    EXPECT_EQ (openEditor()->getWidth(), 919);
+
+    // A new instance opens at the new default.
+    VexilorPolyvoxeterAudioProcessor fresh;
+    VexilorPolyvoxeterAudioProcessorEditor editor (fresh, folders());
+    EXPECT_EQ (editor.getWidth(), 919);
+}
+
+//==============================================================================
+// Widgets
+
+class EditorWidgets : public EditorFixture
+{
+};
+
+TEST_F (EditorWidgets, ThirtyWidgetsAtTheirPlacesWiredToTheirRows)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        bool bubble;
+    };
+    const Case cases[] = {
+        { "onSwitch_", { 993, 931, 118, 180 }, false },
+        { "dryLevelSlider_", { 176, 350, 78, 466 }, true }, { "pitch1LevelSlider_", { 282, 350, 78, 466 }, true },
+        { "pitch2LevelSlider_", { 386, 350, 78, 466 }, true }, { "pitch3LevelSlider_", { 492, 350, 78, 466 }, true },
+        { "pitch4LevelSlider_", { 597, 350, 78, 466 }, true }, { "levelSlider_", { 1019, 350, 78, 466 }, true },
+        { "pitch1SemiToneKnob_", { 294, 816, 42, 32 }, false }, { "pitch2SemiToneKnob_", { 399, 816, 42, 32 }, false },
+        { "pitch3SemiToneKnob_", { 505, 816, 42, 32 }, false }, { "pitch4SemiToneKnob_", { 610, 816, 42, 32 }, false },
+        { "pitch1IncButton_", { 318, 859, 32, 32 }, false }, { "pitch1DecButton_", { 286, 859, 32, 32 }, false },
+        { "pitch2IncButton_", { 423, 859, 32, 32 }, false }, { "pitch2DecButton_", { 391, 859, 32, 32 }, false },
+        { "pitch3IncButton_", { 528, 859, 32, 32 }, false }, { "pitch3DecButton_", { 496, 859, 32, 32 }, false },
+        { "pitch4IncButton_", { 633, 859, 32, 32 }, false }, { "pitch4DecButton_", { 601, 859, 32, 33 }, false },
+        { "detuneCentKnob_", { 790, 681, 74, 84 }, true }, { "detuneLevelKnob_", { 875, 681, 74, 84 }, true },
+        { "envSensitivityKnob_", { 790, 365, 74, 84 }, true }, { "envAttackKnob_", { 875, 365, 74, 84 }, true },
+        { "lowPassFreqKnob_", { 790, 522, 74, 84 }, true }, { "lowPassQKnob_", { 875, 522, 74, 84 }, true },
+        { "detuneDryInButton_", { 709, 690, 32, 34 }, false }, { "envDryInButton_", { 709, 406, 32, 34 }, false },
+        { "lowPassDryInButton_", { 709, 565, 32, 34 }, false }, { "detuneP1P2InButton_", { 709, 725, 32, 34 }, false },
+        { "detuneP3P4InButton_", { 709, 760, 32, 34 }, false },
+    };
+
+    auto editor = openEditor();
+    EXPECT_EQ (editor->getEffectContainer().getNumChildComponents(), 30);
+    for (const auto& c : cases)
+    {
+        auto* widget = editor->findWidget (c.name);
+        ASSERT_NE (widget, nullptr) << c.name;
+        EXPECT_EQ (widget->getBounds(), c.bounds) << c.name;
+        EXPECT_TRUE (widget->isVisible()) << c.name;
+        if (auto* slider = dynamic_cast<juce::Slider*> (widget))
+        {
+            if (c.bubble)
+                EXPECT_TRUE (slider->isScrollWheelEnabled()) << c.name;
+            EXPECT_EQ (&slider->getLookAndFeel() != &editor->getLookAndFeel(), c.bubble) << c.name;
+        }
+    }
+
+    // Layout is fixed: a resize moves nothing inside the panel.
+    editor->setSize (1000, 1000);
+    EXPECT_EQ (editor->findWidget ("onSwitch_")->getBounds(), cases[0].bounds);
+}
+
+TEST_F (EditorWidgets, ShowTheParameterValuesWhenOpened)
+{
+    parameter (2).setValueNotifyingHost (0.25f);
+    parameter (9).setValueNotifyingHost (31.0f / 48.0f);
+    parameter (26).setValueNotifyingHost (0.75f);
+    parameter (0).setValueNotifyingHost (0.0f);
+    auto editor = openEditor();
+
+    EXPECT_NEAR (widget<juce::Slider> (*editor, "dryLevelSlider_").getValue(), 0.25, 1.0e-6);
+    EXPECT_NEAR (widget<juce::Slider> (*editor, "pitch2SemiToneKnob_").getValue(), 31.0 / 48.0, 1.0e-6);
+    EXPECT_EQ (widget<TavrikKnob> (*editor, "pitch2SemiToneKnob_").currentFrame(), 31);
+    EXPECT_NEAR (widget<juce::Slider> (*editor, "lowPassFreqKnob_").getValue(), 0.75, 1.0e-6);
+    EXPECT_FALSE (widget<juce::Button> (*editor, "onSwitch_").getToggleState());
+}
+
+TEST_F (EditorWidgets, MovingAWidgetSetsItsParameterAndTellsTheHost)
+{
+    auto editor = openEditor();
+    struct Case
+    {
+        const char* name;
+        int row;
+        double widgetValue;
+        float parameterValue;
+    };
+    const Case cases[] = {
+        { "dryLevelSlider_", 2, 0.5, 0.5f },
+        { "levelSlider_", 28, 0.25, 0.25f },
+        { "detuneCentKnob_", 19, 0.2504, 0.25f },  // the knob's 0.001 step
+        { "envAttackKnob_", 24, 0.1234, 0.1234f }, // continuous
+        { "pitch3SemiToneKnob_", 12, 40.0 / 48.0, 40.0f / 48.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = host.changes.load();
+        widget<juce::Slider> (*editor, c.name).setValue (c.widgetValue, juce::sendNotificationSync);
+        EXPECT_NEAR (parameter (c.row).getValue(), c.parameterValue, 1.0e-5) << c.name;
+        EXPECT_GT (host.changes.load(), before) << c.name;
+        EXPECT_EQ (host.lastIndex.load(), c.row) << c.name;
+    }
+
+    auto& footswitch = widget<juce::Button> (*editor, "onSwitch_");
+    const auto wasOn = footswitch.getToggleState();
+    click (footswitch);
+    EXPECT_NE (footswitch.getToggleState(), wasOn);
+    EXPECT_EQ (parameter (0).getValue() >= 0.5f, ! wasOn);
+    EXPECT_EQ (host.lastIndex.load(), 0);
+
+    click (widget<juce::Button> (*editor, "envDryInButton_"));
+    EXPECT_EQ (parameter (22).getValue() >= 0.5f, widget<juce::Button> (*editor, "envDryInButton_").getToggleState());
+}
+
+TEST_F (EditorWidgets, AChangeFromAnotherThreadArrivesAtTheNextTickWithoutAnEcho)
+{
+    auto editor = openEditor();
+    EXPECT_EQ (editor->getTimerInterval(), 1000 / 24);
+
+    std::thread automation ([this] {
+        parameter (9).setValueNotifyingHost (31.0f / 48.0f);
+        parameter (20).setValueNotifyingHost (0.3f);
+        parameter (25).setValueNotifyingHost (1.0f);
+    });
+    automation.join();
+    EXPECT_TRUE (processor.valuesChanged);
+
+    const auto heardBefore = host.changes.load();
+    editor->timerCallback();
+
+    EXPECT_NEAR (widget<juce::Slider> (*editor, "pitch2SemiToneKnob_").getValue(), 31.0 / 48.0, 1.0e-6);
+    EXPECT_EQ (widget<juce::Slider> (*editor, "pitch2SemiToneKnob_").getTextFromValue (31.0 / 48.0), "+7");
+    EXPECT_NEAR (widget<juce::Slider> (*editor, "detuneLevelKnob_").getValue(), 0.3, 1.0e-6);
+    EXPECT_TRUE (widget<juce::Button> (*editor, "lowPassDryInButton_").getToggleState());
+    EXPECT_FALSE (processor.valuesChanged);
+
+    EXPECT_EQ (host.changes.load(), heardBefore);
+    EXPECT_NEAR (parameter (9).getValue(), 31.0f / 48.0f, 1.0e-6);
+}
+
+TEST_F (EditorWidgets, StepButtonsMoveOneSemitoneAndStopAtTheEnds)
+{
+    auto editor = openEditor();
+    auto& up = widget<juce::Button> (*editor, "pitch1IncButton_");
+    auto& down = widget<juce::Button> (*editor, "pitch1DecButton_");
+    auto& choice = dynamic_cast<juce::AudioParameterChoice&> (parameter (6));
+
+    struct Case
+    {
+        int startIndex;
+        bool stepUp;
+        int expected;
+    };
+    const Case cases[] = { { 24, true, 25 }, { 24, false, 23 }, { 48, true, 48 }, { 0, false, 0 }, { 47, true, 48 }, { 1, false, 0 } };
+    for (const auto& c : cases)
+    {
+        choice = c.startIndex;
+        editor->timerCallback();
+        const auto heardBefore = host.changes.load();
+
+        click (c.stepUp ? up : down);
+        EXPECT_EQ (choice.getIndex(), c.expected) << c.startIndex << (c.stepUp ? " up" : " down");
+        // At an end nothing is sent to the host.
+        EXPECT_EQ (host.changes.load() > heardBefore, c.expected != c.startIndex);
+
+        editor->timerCallback();
+        EXPECT_NEAR (widget<juce::Slider> (*editor, "pitch1SemiToneKnob_").getValue(), c.expected / 48.0, 1.0e-6);
+    }
+
+    // Quick clicks between two refreshes each count, and stop at the top.
+    choice = 46;
+    editor->timerCallback();
+    for (int i = 0; i < 3; ++i)
+        click (up);
+    EXPECT_EQ (choice.getIndex(), 48);
+    EXPECT_NEAR (widget<juce::Slider> (*editor, "pitch1SemiToneKnob_").getValue(), 1.0, 1.0e-6);
+}
+
+TEST_F (EditorWidgets, DoubleClickReturnsToTheResetValue)
+{
+    auto editor = openEditor();
+    struct Case
+    {
+        const char* name;
+        int row;
+        float reset;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "dryLevelSlider_", 2, 0.80888f, "0.00 dB" }, { "pitch4LevelSlider_", 13, 0.80888f, "0.00 dB" },
+        { "detuneCentKnob_", 19, 0.5f, "0" }, { "detuneLevelKnob_", 20, 0.5f, "5" },
+        { "envSensitivityKnob_", 23, 0.0f, "0" }, { "envAttackKnob_", 24, 0.5f, "400.0 ms" },
+        { "lowPassFreqKnob_", 26, 1.0f, "20000.00 Hz" }, { "lowPassQKnob_", 27, 0.0f, "0" },
+        { "pitch2SemiToneKnob_", 9, 0.5f, "0" },
+    };
+    for (const auto& c : cases)
+    {
+        auto& slider = widget<juce::Slider> (*editor, c.name);
+        slider.setValue (0.3, juce::sendNotificationSync);
+        doubleClick (slider);
+        EXPECT_NEAR (parameter (c.row).getValue(), c.reset, 1.0e-6) << c.name;
+        EXPECT_EQ (slider.getTextFromValue (slider.getValue()), c.text) << c.name;
+
+        // Alt-click does the same.
+        slider.setValue (0.3, juce::sendNotificationSync);
+        slider.mouseDown (mouseEvent (slider, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier)));
+        slider.mouseUp (mouseEvent (slider, juce::ModifierKeys (juce::ModifierKeys::altModifier)));
+        EXPECT_NEAR (parameter (c.row).getValue(), c.reset, 1.0e-6) << c.name << " alt";
+    }
+}
+
+TEST_F (EditorWidgets, ValueBubblesShowTheWidgetsTextInsideThePanel)
+{
+    auto editor = openEditor();
+    auto& slider = widget<juce::Slider> (*editor, "levelSlider_");
+    // The bubble is laid out by the slider's look and feel: twice the UI font, above.
+    auto& laf = slider.getLookAndFeel();
+    EXPECT_FLOAT_EQ (laf.getSliderPopupFont (slider).getHeight(), 28.0f);
+    EXPECT_EQ (laf.getSliderPopupPlacement (slider), juce::BubbleComponent::above);
+    EXPECT_EQ (editor->getLookAndFeel().getSliderPopupPlacement (slider), juce::BubbleComponent::above);
+
+    // Pressing the slider opens the bubble inside the panel, which scales it with the window.
+    slider.mouseDown (mouseEvent (slider));
+    auto* bubble = slider.getCurrentPopupDisplay();
+    ASSERT_NE (bubble, nullptr);
+    EXPECT_EQ (bubble->getParentComponent(), &editor->getEffectContainer());
+    slider.mouseUp (mouseEvent (slider, juce::ModifierKeys()));
+    EXPECT_EQ (slider.getTextFromValue (1.0), "6.02 dB");
+}
+
+//==============================================================================
+// Settings view, look and feel, lifetime
+
+class EditorLifetime : public EditorFixture
+{
+};
+
+TEST_F (EditorLifetime, TheGearFlipsTheSettingsViewAndTheProcessorRemembersIt)
+{
+    {
+        auto editor = openEditor();
+        ASSERT_NE (editor->getSettingsPanel(), nullptr);
+        EXPECT_FALSE (editor->getSettingsPanel()->isVisible());
+
+        editor->toggleSettingsView();
+        EXPECT_TRUE (processor.editorView);
+        EXPECT_TRUE (editor->getSettingsPanel()->isVisible());
+    }
+    {
+        auto reopened = openEditor();
+        EXPECT_TRUE (reopened->getSettingsPanel()->isVisible());
+        reopened->toggleSettingsView();
+        EXPECT_FALSE (processor.editorView);
+        EXPECT_FALSE (reopened->getSettingsPanel()->isVisible());
+    }
+}
+
+TEST_F (EditorLifetime, TopBarAndPanelFollowTheScale)
+{
+    auto editor = openEditor();
+    editor->setSize (1300, 1300);
+    auto* topBar = editor->getTopBar();
+    ASSERT_NE (topBar, nullptr);
+    EXPECT_EQ (topBar->getBounds(), juce::Rectangle<int> (0, 0, 650, 30));
+    EXPECT_EQ (editor->getLocalArea (topBar, topBar->getLocalBounds()), juce::Rectangle<int> (0, 0, 1300, 60));
+    EXPECT_EQ (editor->getSettingsPanel()->getBounds(), juce::Rectangle<int> (0, 29, 650, 71));
+    // The bar stays in front of the panel and the settings panel.
+    EXPECT_GT (editor->getIndexOfChildComponent (topBar), editor->getIndexOfChildComponent (&editor->getEffectContainer()));
+    EXPECT_GT (editor->getIndexOfChildComponent (topBar), editor->getIndexOfChildComponent (editor->getSettingsPanel()));
+}
+
+TEST_F (EditorLifetime, ItsLookAndFeelIsTheDefaultOnlyWhileItIsOpen)
+{
+    {
+        auto editor = openEditor();
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &editor->getLookAndFeel());
+        EXPECT_NE (dynamic_cast<VexilorPolyvoxeterAudioProcessorEditor::LNFTopPopup*> (&editor->getLookAndFeel()), nullptr);
+    }
+    EXPECT_EQ (dynamic_cast<VexilorPolyvoxeterAudioProcessorEditor::LNFTopPopup*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+TEST_F (EditorLifetime, ResizingEndsAnOpenMenu)
+{
+    auto editor = openEditor();
+    juce::Component modal;
+    modal.enterModalState (false);
+    ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), &modal);
+    editor->setSize (700, 700);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+} // namespace

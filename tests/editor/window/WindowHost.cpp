@@ -1,0 +1,111 @@
+// A minimal host that shows the plug-in window as a real top-level window at
+// the screen's top-left corner and reports on stdout:
+//
+//   ready X Y WIDTH HEIGHT       once the window is on screen
+//   param ROW VALUE              whenever a parameter changes (host notification)
+//
+// It quits when the file given with --quit-file appears, or after --seconds.
+// The settings file goes to --documents (a scratch folder).
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+void say (const juce::String& line)
+{
+    std::printf ("%s\n", line.toRawUTF8());
+    std::fflush (stdout);
+}
+
+class ParameterReporter : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        say ("param " + juce::String (index) + " " + juce::String (value, 5));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+class Host : private juce::Timer
+{
+public:
+    Host (const juce::File& documents, juce::File quitFileToWatch, int seconds)
+        : quitFile (std::move (quitFileToWatch)),
+          deadline (juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000u)
+    {
+        processor.addListener (&reporter);
+        editor = std::make_unique<VexilorPolyvoxeterAudioProcessorEditor> (processor, Tavrik::Vexilor::PresetFolders (documents, documents));
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (juce::ComponentPeer::windowIsResizable);
+        editor->setVisible (true);
+        startTimer (50);
+    }
+
+    ~Host() override
+    {
+        stopTimer();
+        editor = nullptr;
+        processor.removeListener (&reporter);
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (! reported && editor->isShowing() && editor->getPeer() != nullptr && ++shownTicks > 10)
+        {
+            reported = true;
+            const auto position = editor->getScreenPosition();
+            say ("ready " + juce::String (position.x) + " " + juce::String (position.y) + " "
+                 + juce::String (editor->getWidth()) + " " + juce::String (editor->getHeight()));
+        }
+        if (quitFile.existsAsFile() || juce::Time::getMillisecondCounter() > deadline)
+        {
+            stopTimer();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        }
+    }
+
+    VexilorPolyvoxeterAudioProcessor processor;
+    ParameterReporter reporter;
+    std::unique_ptr<VexilorPolyvoxeterAudioProcessorEditor> editor;
+    juce::File quitFile;
+    juce::uint32 deadline;
+    bool reported = false;
+    int shownTicks = 0;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::File documents, quitFile;
+    int seconds = 60;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const juce::String option (argv[i]), value (argv[i + 1]);
+        if (option == "--documents")
+            documents = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (option == "--quit-file")
+            quitFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (option == "--seconds")
+            seconds = value.getIntValue();
+    }
+    if (documents == juce::File() || quitFile == juce::File())
+    {
+        std::fprintf (stderr, "usage: polyvoxeter_window_host --documents DIR --quit-file FILE [--seconds N]\n");
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    {
+        Host host (documents, quitFile, seconds);
+        juce::MessageManager::getInstance()->runDispatchLoop();
+    }
+    return 0;
+}

@@ -1,0 +1,81 @@
+// polyvoxeter-snapshot: draws the plug-in window at a given width into a PNG
+// file, without a display.
+//
+//   polyvoxeter-snapshot [--width 650] [--settings-panel] [--scale 1] OUTPUT.png
+//
+// --settings-panel opens the window with the settings panel shown; --scale
+// renders at a multiple of the window's pixel size (2 for a high-DPI look).
+// The settings file is read from and written to a scratch folder, never the
+// user's documents.
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+int usage()
+{
+    std::cerr << "usage: polyvoxeter-snapshot [--width PIXELS] [--settings-panel] [--scale FACTOR] OUTPUT.png\n";
+    return 2;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    int width = 650;
+    float scale = 1.0f;
+    bool settingsPanel = false;
+    juce::File output;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg == "--width" && i + 1 < argc)
+            width = juce::String (argv[++i]).getIntValue();
+        else if (arg == "--scale" && i + 1 < argc)
+            scale = juce::String (argv[++i]).getFloatValue();
+        else if (arg == "--settings-panel")
+            settingsPanel = true;
+        else if (! arg.startsWith ("--") && output == juce::File())
+            output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+        else
+            return usage();
+    }
+    if (output == juce::File() || width <= 0 || ! (scale > 0.0f && scale <= 4.0f))
+        return usage();
+
+    const auto documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                               .getNonexistentChildFile ("polyvoxeter-snapshot", "", false);
+    documents.createDirectory();
+
+    bool written = false;
+    int shownWidth = 0;
+    {
+        VexilorPolyvoxeterAudioProcessor processor;
+        processor.editorView = settingsPanel;
+        VexilorPolyvoxeterAudioProcessorEditor editor (processor, Tavrik::Vexilor::PresetFolders (documents, documents));
+        // As a host or the corner resizer would: square, within the window's limits.
+        editor.setBoundsConstrained ({ 0, 0, width, width });
+        shownWidth = editor.getWidth();
+        editor.timerCallback();
+
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+        output.getParentDirectory().createDirectory();
+        output.deleteFile();
+        juce::FileOutputStream stream (output);
+        written = stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+    documents.deleteRecursively();
+
+    if (! written)
+    {
+        std::cerr << "polyvoxeter-snapshot: cannot write " << output.getFullPathName() << "\n";
+        return 1;
+    }
+    std::cout << output.getFullPathName() << " (" << shownWidth << " x " << shownWidth << ")\n";
+    return 0;
+}
