@@ -8,6 +8,7 @@
  #include "FactoryPresetTable.h"
 #endif
 #include "PlaceholderPicture.h"
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "Polyvoxeter.h"
 #include "ValueText.h"
@@ -105,7 +106,10 @@ juce::String factSubstitutions (VexilorPolyvoxeterAudioProcessor& processor)
          << substitution ("parameters", juce::String (processor.getParameters().size()))
          << substitution ("default-program", processor.getProgramName (0))
          << substitution ("level-max", ValueText::levelText (1.0))
-         << substitution ("attack-max", ValueText::attackText (1.0));
+         << substitution ("attack-max", ValueText::attackText (1.0))
+         << substitution ("window-smallest", juce::String (VexilorPolyvoxeterAudioProcessorEditor::smallestSize))
+         << substitution ("window-base", juce::String (VexilorPolyvoxeterAudioProcessorEditor::baseSize))
+         << substitution ("window-largest", juce::String (VexilorPolyvoxeterAudioProcessorEditor::largestSize));
 
     for (auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
