@@ -171,13 +171,21 @@ void VexilorPolyvoxeterAudioProcessor::handleParameterChange (int index, float v
     valuesChanged = true;
 
     // "onBypass" never reaches the effect: the audio callback crossfades itself.
-    if (index == Polyvoxeter::onBypassSlot)
-        return;
+    if (index != Polyvoxeter::onBypassSlot)
+    {
+        module.setParameter (index, parameters[(size_t) index]->getValue());
 
-    module.setParameter (index, parameters[(size_t) index]->getValue());
+        if (moduleLinked)
+            module.parameterChanged (index);
+    }
 
-    if (moduleLinked)
-        module.parameterChanged (index);
+    // A switch that moves the latency, changed on the message thread (the
+    // editor, a host's own controls): the host can hear of it at once. From
+    // any other thread the next block flags it for the timer.
+    const bool movesLatency = index == Polyvoxeter::onBypassSlot || index == Polyvoxeter::dryAlignOnSlot
+                              || index == Polyvoxeter::envelopeDryInSlot;
+    if (movesLatency && prepared && juce::MessageManager::existsAndIsCurrentThread())
+        publishLatency();
 }
 
 void VexilorPolyvoxeterAudioProcessor::pushAllParametersToModule()
@@ -192,9 +200,11 @@ void VexilorPolyvoxeterAudioProcessor::pushAllParametersToModule()
     module.setParameter (Polyvoxeter::onBypassSlot, 1.0f);
     for (int row = 1; row < numParameters; ++row)
         module.setParameter (row, parameters[(size_t) row]->getValue());
-    module.prepare();
 
+    // Linked before the module reads its settings: a change landing while it
+    // does so raises its request again instead of being read too early and lost.
     moduleLinked = true;
+    module.prepare();
 }
 
 void VexilorPolyvoxeterAudioProcessor::refreshModule()

@@ -163,7 +163,7 @@ private:
     int preparedBlockSize = 512;
     int dryCapacity = 0;
     std::array<juce::RangedAudioParameter*, Tavrik::Vexilor::numParameters> parameters {};
-    bool prepared = false;
+    Relaxed<bool> prepared { false };
     Relaxed<bool> moduleLinked { false };
     Polyvoxeter module;
 

@@ -363,7 +363,8 @@ TEST_F (Callback, LatencyChangesReachTheHostFromTheMessageThreadNotFromTheBlock)
     LatencyWatcher watcher;
     processor.addListener (&watcher);
 
-    // Each switch that moves the latency, changed by the host between blocks.
+    // Each switch that moves the latency, automated by the host from a thread
+    // of its own between blocks.
     struct Step
     {
         int row;
@@ -374,7 +375,8 @@ TEST_F (Callback, LatencyChangesReachTheHostFromTheMessageThreadNotFromTheBlock)
     int expectedAnnouncements = 0;
     for (const auto& step : steps)
     {
-        set (step.row, step.value);
+        std::thread ([&] { set (step.row, step.value); }).join();
+        EXPECT_EQ (watcher.announcements, expectedAnnouncements) << "row " << step.row;
         auto buffer = constantBlock (2, 256, 0.1f);
         watcher.insideBlock = true;
         run (buffer);
@@ -395,7 +397,7 @@ TEST_F (Callback, LatencyChangesReachTheHostFromTheMessageThreadNotFromTheBlock)
     processor.removeListener (&watcher);
 }
 
-TEST_F (Callback, LatencyIsKnownRightAfterPreparingAndAfterARestoreOnTheMessageThread)
+TEST_F (Callback, LatencyIsKnownRightAfterPreparingAndAfterChangesOnTheMessageThread)
 {
     // The settings a saved project brings, restored before the host activates
     // the plug-in and reads its latency without running a block.
@@ -411,6 +413,10 @@ TEST_F (Callback, LatencyIsKnownRightAfterPreparingAndAfterARestoreOnTheMessageT
     EXPECT_EQ (restored.getLatencySamples(), 128); // the defaults: envelope on the dry path
     restored.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (restored.getLatencySamples(), 512);
+
+    // The editor or the host's own controls move a switch: no block needed either.
+    restored.getParameterObject (0)->setValueNotifyingHost (0.0f);
+    EXPECT_EQ (restored.getLatencySamples(), 0);
 }
 
 TEST_F (Callback, RefreshModuleWaitsForARunningBlockAndLeavesTheEffectWorking)

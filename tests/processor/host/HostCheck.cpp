@@ -324,6 +324,33 @@ void checkStateRoundTrip (juce::AudioPluginFormat& format, const juce::PluginDes
             otherName = "program " + juce::String (program) + " is \"" + restored->getProgramName (program) + "\"";
     check (otherName.isEmpty(), "the 12 program names match" + (otherName.isEmpty() ? juce::String() : ": " + otherName));
 
+    // A project opens: the host creates the instance, restores the state before
+    // it activates it, then runs audio. Its own view of the 29 parameters must
+    // show the restored values, not the defaults.
+    {
+        juce::String error;
+        auto unprepared = format.createInstanceFromDescription (description, 48000.0, 512, error);
+        check (unprepared != nullptr, "an instance restored before activation" + (error.isEmpty() ? juce::String() : ": " + error));
+        if (unprepared != nullptr)
+        {
+            unprepared->setStateInformation (saved.getData(), (int) saved.getSize());
+            unprepared->setPlayConfigDetails (2, 2, 48000.0, 512);
+            unprepared->prepareToPlay (48000.0, 512);
+            deliverChanges (*unprepared);
+            const auto beforeActivation = findUnexpectedValue (*unprepared, 7, isVst3);
+            check (beforeActivation.isEmpty(), "restored before activation, the host shows program 7's values"
+                                                   + (beforeActivation.isEmpty() ? juce::String() : ": " + beforeActivation));
+        }
+    }
+
+    // The host's own program control on the restored instance: the values of
+    // the chosen program reach the host's view too.
+    restored->setCurrentProgram (3);
+    deliverChanges (*restored);
+    const auto chosenThree = findUnexpectedValue (*restored, 3, isVst3);
+    check (chosenThree.isEmpty(), "the host's program change to 3 shows program 3's values"
+                                      + (chosenThree.isEmpty() ? juce::String() : ": " + chosenThree));
+
     // Switched to program 3 through the host's program control, then saved again.
     original->setCurrentProgram (3);
     deliverChanges (*original);
