@@ -399,15 +399,27 @@ TEST_F (Callback, LatencyChangesReachTheHostFromTheMessageThreadNotFromTheBlock)
 
 TEST_F (Callback, LatencyIsKnownRightAfterPreparingAndAfterChangesOnTheMessageThread)
 {
-    // The settings a saved project brings, restored before the host activates
-    // the plug-in and reads its latency without running a block.
+    // A host may ask as soon as the instance exists, or once it knows the rate
+    // but before it activates the plug-in: the defaults delay the dry path for
+    // the envelope.
+    EXPECT_EQ (processor.getLatencySamples(), 128);
+    processor.setRateAndBufferSizeDetails (96000.0, 512);
     set (1, 1.0f);
+    EXPECT_EQ (processor.getLatencySamples(), 1024);
     prepare (96000.0, 512);
     EXPECT_EQ (processor.getLatencySamples(), 1024);
 
-    VexilorPolyvoxeterAudioProcessor restored;
+    // The settings a saved project brings, restored before or after activation,
+    // without running a block.
+
     juce::MemoryBlock state;
     processor.getStateInformation (state);
+    VexilorPolyvoxeterAudioProcessor notYetActive;
+    notYetActive.setRateAndBufferSizeDetails (192000.0, 512);
+    notYetActive.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (notYetActive.getLatencySamples(), 2048);
+
+    VexilorPolyvoxeterAudioProcessor restored;
     restored.setRateAndBufferSizeDetails (48000.0, 512);
     restored.prepareToPlay (48000.0, 512);
     EXPECT_EQ (restored.getLatencySamples(), 128); // the defaults: envelope on the dry path

@@ -215,13 +215,18 @@ std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (juce::AudioPl
 }
 
 // Both wrappers queue parameter changes and hand them to the plug-in with the
-// next audio block, as a host's engine would.
+// next audio block, as a host's engine would; the VST3 host hands them to the
+// plug-in's controller (where program changes are made) from a timer, and the
+// plug-in publishes latency changes from one: let the message loop run too.
 void deliverChanges (juce::AudioPluginInstance& plugin)
 {
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
-    for (int block = 0; block < 2; ++block)
+    for (int round = 0; round < 2; ++round)
     {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         buffer.clear();
         plugin.processBlock (buffer, midi);
     }
@@ -245,6 +250,7 @@ struct ParameterMove
 
 // What the check changes before saving: parameters in two programs, ending on program 7.
 const ParameterMove parameterMoves[] = {
+    { 0, "VPxP_002500", 0.0f },          // lowpassDryIn
     { 3, "VPxP_000200", 0.25f },         // dryLevel
     { 3, "VPxP_000900", 31.0f / 48.0f }, // pitch2SemiTone +7
     { 3, "VPxP_000100", 1.0f },          // dryAlignOn
@@ -253,9 +259,10 @@ const ParameterMove parameterMoves[] = {
     { 7, "VPxP_001600", 0.0f },          // detuneDryIn
 };
 
-/** Empty when the instance shows program's moved values and the defaults elsewhere, else the first difference. */
+/** Empty when the instance shows program's moved values and the defaults elsewhere, else the differences. */
 juce::String findUnexpectedValue (juce::AudioPluginInstance& plugin, int program, bool isVst3)
 {
+    juce::StringArray differences;
     for (const auto& expected : expectedParameters)
     {
         auto* parameter = findOurParameter (plugin, expected.id, isVst3);
@@ -268,9 +275,9 @@ juce::String findUnexpectedValue (juce::AudioPluginInstance& plugin, int program
                 value = move.value;
 
         if (std::abs (parameter->getValue() - value) > 1.0e-4f)
-            return juce::String (expected.name) + " is " + juce::String (parameter->getValue()) + ", expected " + juce::String (value);
+            differences.add (juce::String (expected.name) + " is " + juce::String (parameter->getValue()) + ", expected " + juce::String (value));
     }
-    return {};
+    return differences.joinIntoString ("; ");
 }
 
 juce::MemoryBlock savedState (juce::AudioPluginInstance& plugin)
@@ -344,12 +351,14 @@ void checkStateRoundTrip (juce::AudioPluginFormat& format, const juce::PluginDes
     }
 
     // The host's own program control on the restored instance: the values of
-    // the chosen program reach the host's view too.
-    restored->setCurrentProgram (3);
+    // the chosen program reach the host's view too. (Program 0: JUCE's LV2 host
+    // numbers the plug-in's presets in the text order of their URIs, so only
+    // the first one keeps its number.)
+    restored->setCurrentProgram (0);
     deliverChanges (*restored);
-    const auto chosenThree = findUnexpectedValue (*restored, 3, isVst3);
-    check (chosenThree.isEmpty(), "the host's program change to 3 shows program 3's values"
-                                      + (chosenThree.isEmpty() ? juce::String() : ": " + chosenThree));
+    const auto chosenFirst = findUnexpectedValue (*restored, 0, isVst3);
+    check (chosenFirst.isEmpty(), "the host's program change to 0 shows program 0's values"
+                                      + (chosenFirst.isEmpty() ? juce::String() : ": " + chosenFirst));
 
     // Switched to program 3 through the host's program control, then saved again.
     original->setCurrentProgram (3);
