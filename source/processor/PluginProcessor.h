@@ -36,7 +36,8 @@ struct ParameterInfo
 };
 
 class VexilorPolyvoxeterAudioProcessor : public juce::AudioProcessor,
-                                         public juce::AudioProcessorParameter::Listener
+                                         public juce::AudioProcessorParameter::Listener,
+                                         private juce::Timer
 {
 public:
     static constexpr const char* defaultPresetPath = "Specials\\Better Organ.tvxp";
@@ -80,9 +81,18 @@ public:
     void handleParameterChange (int index, float value);
     /** Snaps the on/bypass crossfade to its end state and rebuilds the effect from all parameters. */
     void pushAllParametersToModule();
-    /** pushAllParametersToModule() once the audio side has been prepared. */
+    /** pushAllParametersToModule() once the audio side has been prepared, with
+        processing suspended meanwhile: safe while audio runs. */
     void refreshModule();
+    /** Message thread: tells the host the latency of the current settings when
+        the audio thread has found it changed. A timer calls it; a host without
+        a message loop may call it itself. */
+    void publishPendingLatency();
     void initialisePrograms();
+    /** The A/B switch: makes a channel of the current program active and applies
+        its values the way a program change does (host told of every value,
+        processing suspended meanwhile). Message thread. */
+    void selectChannel (int channel);
     /** The current program's active-channel value of a row, 0 outside the table. */
     float getProgramValue (int index) const;
 
@@ -140,7 +150,12 @@ public:
 private:
     /** Runs the effect and the on/bypass crossfade over a block no longer than the prepared size. */
     void processChunk (float* left, float* right, bool monoToStereo, int numSamples);
+    /** Sets every parameter, host notified, from the current program's active channel and rebuilds the effect. */
+    void applyActiveChannel();
     bool isEffectOn() const;
+    int latencyForCurrentSettings() const;
+    void publishLatency();
+    void timerCallback() override;
     void allocateDryBuffers (int numSamples);
 
     void addValueElements (juce::XmlElement& parent, int program, int channel) const;
@@ -154,7 +169,7 @@ private:
     int preparedBlockSize = 512;
     int dryCapacity = 0;
     std::array<juce::RangedAudioParameter*, Tavrik::Vexilor::numParameters> parameters {};
-    bool prepared = false;
+    Relaxed<bool> prepared { false };
     Relaxed<bool> moduleLinked { false };
     Polyvoxeter module;
 
@@ -167,6 +182,11 @@ private:
     float bypassIncrement = 0.0f;
     float bypassMix = 1.0f;
     float bypassTarget = 1.0f;
+
+    // The audio thread only flags a latency change: telling the host takes a
+    // lock and posts messages, which the message thread does.
+    Relaxed<int> publishedLatency { 0 };
+    Relaxed<bool> latencyChangePending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexilorPolyvoxeterAudioProcessor)
 };

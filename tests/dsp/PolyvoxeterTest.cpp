@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -369,5 +370,89 @@ TEST_F (EffectFixture, DetunedDrySoundsAsLoudAtEveryRate)
             levelAt48k = level;
         EXPECT_GT (level, -10.0) << rate;
         EXPECT_NEAR (level, levelAt48k, 1.0) << rate;
+    }
+}
+
+TEST_F (EffectFixture, AClearKeepsTranspositionsThatArrivedJustBeforeIt)
+{
+    // The processor clears the effect at the end of a bypass fade-out; a change
+    // that arrived during that block must still be heard once it is back on.
+    // Each case: the new pitch must stand well above a reference frequency
+    // (the old pitch for a voice alone; the dry tone under the detune voice).
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, float>> before, change;
+        double expectedHz, referenceHz, leastRatio;
+    };
+    const double inputHz = 330.0;
+    const Case cases[] = {
+        { "voice 1 from -24 to +12", voiceAlone (0, -24), { { Polyvoxeter::voiceSemiToneSlot (0), semitoneValue (12) } },
+          inputHz * 2.0, inputHz * 0.25, 10.0 },
+        { "voice 3 from +12 to -5", voiceAlone (2, 12), { { Polyvoxeter::voiceSemiToneSlot (2), semitoneValue (-5) } },
+          inputHz * std::pow (2.0, -5.0 / 12.0), inputHz * 2.0, 10.0 },
+        { "detune from 0 to +50 cents",
+          { { Polyvoxeter::detuneDryInSlot, 1.0f }, { Polyvoxeter::detuneP1P2InSlot, 0.0f }, { Polyvoxeter::detuneP3P4InSlot, 0.0f },
+            { Polyvoxeter::detuneLevelSlot, 1.0f }, { Polyvoxeter::detuneCentSlot, 0.5f } },
+          { { Polyvoxeter::detuneCentSlot, 1.0f } }, inputHz * std::pow (2.0, 50.0 / 1200.0), inputHz, 0.3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        prepareWith (48000.0f, c.before);
+        auto left = sine (inputHz, 48000.0, 24000);
+        auto right = left;
+        processStereo (left, right);
+
+        for (const auto& [slot, value] : c.change)
+        {
+            effect.setParameter (slot, value);
+            effect.parameterChanged (slot);
+        }
+        effect.clear();
+
+        left = sine (inputHz, 48000.0, 48000);
+        right = left;
+        processStereo (left, right);
+        const std::size_t start = 24000, length = 24000;
+        EXPECT_GT (magnitudeAt (left.data() + start, length, c.expectedHz, 48000.0),
+                   c.leastRatio * magnitudeAt (left.data() + start, length, c.referenceHz, 48000.0))
+            << c.what;
+    }
+}
+
+TEST_F (EffectFixture, AbsurdInputCostsAtMostItsOwnSample)
+{
+    // Called directly (the renderer and tests do), the effect holds its own input safe.
+    for (float poison : { 1.0e20f, -1.0e30f, std::numeric_limits<float>::max(), NAN, INFINITY })
+    {
+        SCOPED_TRACE (poison);
+        prepare (48000.0f);
+        for (const auto& [slot, value] : voiceAlone (0, 7))
+            effect.setParameter (slot, value);
+        effect.setParameter (Polyvoxeter::dryLevelSlot, unity);
+        effect.setParameter (Polyvoxeter::lowpassQSlot, 1.0f);
+        effect.prepare();
+
+        auto left = sine (220.0, 48000.0, 2048, 0.3);
+        auto right = left;
+        left[700] = right[900] = poison;
+        processStereo (left, right);
+        EXPECT_TRUE (allFinite (left.data(), left.size()));
+        EXPECT_TRUE (allFinite (right.data(), right.size()));
+
+        // The effect comes back by itself: finite, sounding output afterwards.
+        auto later = sine (220.0, 48000.0, 48000, 0.3);
+        auto laterRight = later;
+        processStereo (later, laterRight);
+        EXPECT_TRUE (allFinite (later.data(), later.size()));
+        EXPECT_TRUE (allFinite (laterRight.data(), laterRight.size()));
+        EXPECT_LT (std::abs (later.back()), 10.0f);
+        EXPECT_GT (rms (later.data() + 40000, 8000), 0.05);
+
+        auto mono = sine (220.0, 48000.0, 2048, 0.3);
+        mono[100] = poison;
+        processMono (mono);
+        EXPECT_TRUE (allFinite (mono.data(), mono.size()));
     }
 }
