@@ -152,11 +152,12 @@ public:
         return best;
     }
 
-    /** Strongest bin from 20 Hz up that lies in none of the tones' main lobes; its frequency in where. */
-    double strongestOther (const std::vector<double>& tones, double& where) const
+    /** Strongest bin from 20 Hz to below highest that lies in none of the
+        tones' main lobes; its frequency in where. */
+    double strongestOther (const std::vector<double>& tones, double highest, double& where) const
     {
         double best = 0.0;
-        for (int k = bin (20.0); k < (int) magnitude.size(); ++k)
+        for (int k = bin (20.0); k < std::min ((int) magnitude.size(), bin (highest)); ++k)
         {
             bool inTone = false;
             for (double f : tones)
@@ -203,26 +204,38 @@ LevelFigures steadyLevels (Voice& voice, double fs)
     return figures;
 }
 
-/** Strongest spurious component of a steady tone relative to the tone, worst over a few tones (dB, negative). */
-double spurious (Voice& voice, double fs, double& worstTone)
+struct SpuriousFigures
 {
-    double worst = -1e9;
+    double inBand = -1e9, inBandTone = 0.0, inBandAt = 0.0;
+    double anywhere = -1e9, anywhereTone = 0.0, anywhereAt = 0.0;
+};
+
+/** Strongest spurious component of a steady tone relative to the tone (dB,
+    negative), the worst over a few tones: up to 10 kHz, and up to Nyquist,
+    where the linear interpolation of the frames leaves images of the tone. */
+SpuriousFigures spurious (Voice& voice, double fs)
+{
+    SpuriousFigures figures;
     for (double f : { 220.0, 440.0, 1000.0, 2500.0 })
     {
         if (f * voice.ratio > 10000.0)
             continue;
         const auto y = voice.process (sines ({ f }, 0.5, fs, settleSamples + analysisLength));
         const Spectrum spectrum (y, settleSamples, fs);
-        double where = 0.0;
-        const double shifted = f * voice.ratio;
-        const double level = toDb (spectrum.strongestOther ({ shifted }, where) / spectrum.tone (shifted));
-        if (level > worst)
+        const double shifted = f * voice.ratio, tone = spectrum.tone (shifted);
+        double inBandAt = 0.0, anywhereAt = 0.0;
+        const double inBand = toDb (spectrum.strongestOther ({ shifted }, 10000.0, inBandAt) / tone);
+        const double anywhere = toDb (spectrum.strongestOther ({ shifted }, fs, anywhereAt) / tone);
+        if (inBand > figures.inBand)
+            figures = { inBand, f, inBandAt, figures.anywhere, figures.anywhereTone, figures.anywhereAt };
+        if (anywhere > figures.anywhere)
         {
-            worst = level;
-            worstTone = f;
+            figures.anywhere = anywhere;
+            figures.anywhereTone = f;
+            figures.anywhereAt = anywhereAt;
         }
     }
-    return worst;
+    return figures;
 }
 
 /** The burst starts at sample start. A frame maps its input onto N / ratio
@@ -267,7 +280,7 @@ void semitonePairs (double fs)
         const Spectrum spectrum (y, settleSamples, fs);
         const double a = f * voice.ratio, b = g * voice.ratio;
         double where = 0.0;
-        const double other = spectrum.strongestOther ({ a, b }, where);
+        const double other = spectrum.strongestOther ({ a, b }, 10000.0, where);
         std::printf ("  %.0f+%.0f Hz %.1f dB", f, g, toDb (other / std::max (spectrum.tone (a), spectrum.tone (b))));
     }
     std::printf ("\n");
@@ -291,17 +304,17 @@ int main (int argc, char** argv)
     for (double fs : rates)
     {
         std::printf ("\n%.0f Hz\n", fs);
-        std::printf ("  interval   level min .. max   spread  (lowest at)   spurious (tone)    pre-echo (tone)\n");
+        std::printf ("  interval   level min .. max   spread (lowest at)   spurious to 10 kHz (tone)   to Nyquist (tone, at)       pre-echo (tone)\n");
         for (int semitones : intervals)
         {
             Voice voice (semitones);
             const auto levels = steadyLevels (voice, fs);
-            double spuriousTone = 0.0, burstTone = 0.0;
-            const double spur = spurious (voice, fs, spuriousTone);
+            double burstTone = 0.0;
+            const auto spur = spurious (voice, fs);
             const double echo = preEcho (voice, fs, burstTone);
-            std::printf ("  %+4d      %7.2f .. %6.2f   %6.2f  (%6.0f Hz)   %7.1f (%4.0f Hz)   %6.1f (%4.0f Hz)\n",
+            std::printf ("  %+4d      %7.2f .. %6.2f  %6.2f (%5.0f Hz)   %7.1f (%4.0f Hz)          %6.1f (%4.0f Hz, %5.0f Hz)   %6.1f (%4.0f Hz)\n",
                          semitones, levels.lowest, levels.highest, levels.highest - levels.lowest, levels.lowestAt,
-                         spur, spuriousTone, echo, burstTone);
+                         spur.inBand, spur.inBandTone, spur.anywhere, spur.anywhereTone, spur.anywhereAt, echo, burstTone);
             std::fflush (stdout);
         }
         semitonePairs (fs);
