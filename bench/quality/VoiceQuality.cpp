@@ -204,30 +204,34 @@ LevelFigures steadyLevels (Voice& voice, double fs)
     return figures;
 }
 
+const double spuriousTones[] = { 220.0, 440.0, 1000.0, 2500.0 };
+const double burstTones[] = { 440.0, 1000.0, 2500.0 };
+constexpr double notMeasured = 1e9;
+
+/** Strongest spurious component of a steady tone relative to the tone (dB,
+    negative), per tone, from 20 Hz to 10 kHz; and the strongest up to Nyquist
+    over all tones, which includes the images the frames' linear
+    interpolation leaves of the tone near Nyquist. */
 struct SpuriousFigures
 {
-    double inBand = -1e9, inBandTone = 0.0, inBandAt = 0.0;
+    double perTone[4] = { notMeasured, notMeasured, notMeasured, notMeasured };
     double anywhere = -1e9, anywhereTone = 0.0, anywhereAt = 0.0;
 };
 
-/** Strongest spurious component of a steady tone relative to the tone (dB,
-    negative), the worst over a few tones: up to 10 kHz, and up to Nyquist,
-    where the linear interpolation of the frames leaves images of the tone. */
 SpuriousFigures spurious (Voice& voice, double fs)
 {
     SpuriousFigures figures;
-    for (double f : { 220.0, 440.0, 1000.0, 2500.0 })
+    for (int t = 0; t < 4; ++t)
     {
+        const double f = spuriousTones[t];
         if (f * voice.ratio > 10000.0)
             continue;
         const auto y = voice.process (sines ({ f }, 0.5, fs, settleSamples + analysisLength));
         const Spectrum spectrum (y, settleSamples, fs);
         const double shifted = f * voice.ratio, tone = spectrum.tone (shifted);
         double inBandAt = 0.0, anywhereAt = 0.0;
-        const double inBand = toDb (spectrum.strongestOther ({ shifted }, 10000.0, inBandAt) / tone);
+        figures.perTone[t] = toDb (spectrum.strongestOther ({ shifted }, 10000.0, inBandAt) / tone);
         const double anywhere = toDb (spectrum.strongestOther ({ shifted }, fs, anywhereAt) / tone);
-        if (inBand > figures.inBand)
-            figures = { inBand, f, inBandAt, figures.anywhere, figures.anywhereTone, figures.anywhereAt };
         if (anywhere > figures.anywhere)
         {
             figures.anywhere = anywhere;
@@ -238,41 +242,49 @@ SpuriousFigures spurious (Voice& voice, double fs)
     return figures;
 }
 
-/** The burst starts at sample start. A frame maps its input onto N / ratio
-    output samples that leave N samples after the frame's first sample
-    entered, so burst input can reach the output no earlier than
-    start + min (N, N / ratio); whatever comes before that is pre-echo. */
-double preEcho (Voice& voice, double fs, double& worstTone)
+/** Per tone: the largest output sample before the burst can legitimately
+    arrive, relative to the burst's steady peak level (dB). The burst starts
+    at sample start; a frame maps its input onto N / ratio output samples
+    that leave N samples after the frame's first sample entered, so burst
+    input reaches the output no earlier than start + min (N, N / ratio). */
+std::vector<double> preEcho (Voice& voice, double fs)
 {
     const int start = 6000;
     const int frameSize = voice.shifter->getFrameSize();
     const int earliest = start + std::min (frameSize, voice.shifter->getResampledLength()) - 2;
     const int length = earliest + settleSamples + 8192;
-    double worst = -1e9;
-    for (double f : { 440.0, 1000.0, 2500.0 })
+    std::vector<double> levels;
+    for (double f : burstTones)
     {
         if (f * voice.ratio > 10000.0)
+        {
+            levels.push_back (notMeasured);
             continue;
+        }
         const auto y = voice.process (sines ({ f }, 0.5, fs, length, start));
         double early = 0.0;
         for (int i = 0; i < earliest; ++i)
             early = std::max (early, std::abs (y[(size_t) i]));
         const double steady = std::sqrt (2.0) * rms (y, earliest + settleSamples, length);
-        const double level = toDb (early / steady);
-        if (level > worst)
-        {
-            worst = level;
-            worstTone = f;
-        }
+        levels.push_back (toDb (early / steady));
     }
-    return worst;
+    return levels;
 }
 
-/** Two sines a semitone apart at +7: strongest component that is neither shifted tone. */
+void printFigure (double value, const char* format)
+{
+    if (value == notMeasured)
+        std::printf ("%*s", std::snprintf (nullptr, 0, format, 0.0), "-");
+    else
+        std::printf (format, value);
+}
+
+/** Two sines a semitone apart at +7: strongest component up to 10 kHz that
+    is neither shifted tone, relative to the stronger of them. */
 void semitonePairs (double fs)
 {
     Voice voice (7.0);
-    std::printf ("  two sines a semitone apart, +7:");
+    std::printf ("  two sines a semitone apart, +7 (spurious to 10 kHz, at):");
     for (double f : { 220.0, 440.0, 880.0, 1760.0 })
     {
         const double g = f * std::pow (2.0, 1.0 / 12.0);
@@ -281,7 +293,7 @@ void semitonePairs (double fs)
         const double a = f * voice.ratio, b = g * voice.ratio;
         double where = 0.0;
         const double other = spectrum.strongestOther ({ a, b }, 10000.0, where);
-        std::printf ("  %.0f+%.0f Hz %.1f dB", f, g, toDb (other / std::max (spectrum.tone (a), spectrum.tone (b))));
+        std::printf ("\n    %4.0f + %4.0f Hz  %6.1f dB (%5.0f Hz)", f, g, toDb (other / std::max (spectrum.tone (a), spectrum.tone (b))), where);
     }
     std::printf ("\n");
 }
@@ -299,22 +311,30 @@ int main (int argc, char** argv)
             intervals = { std::atoi (argv[i + 1]) };
     }
 
-    std::printf ("One harmony voice: steady sines 100 Hz .. 5 kHz (shifted tone up to 10 kHz),\n"
-                 "spurious components of a steady tone and pre-echo before a tone burst (dB).\n");
+    std::printf ("One harmony voice, all figures in dB.\n"
+                 "level: output over input for steady sines 100 Hz .. 5 kHz (a semitone grid; shifted tone up to 10 kHz);\n"
+                 "spurious: strongest other component up to 10 kHz relative to a steady tone, per input tone, and up to\n"
+                 "  Nyquist (worst tone; includes the images the frames' interpolation leaves near Nyquist);\n"
+                 "pre-echo: largest output before a tone burst can arrive, relative to the burst, per burst tone.\n");
     for (double fs : rates)
     {
         std::printf ("\n%.0f Hz\n", fs);
-        std::printf ("  interval   level min .. max   spread (lowest at)   spurious to 10 kHz (tone)   to Nyquist (tone, at)       pre-echo (tone)\n");
+        std::printf ("  interval   level min .. max  spread (lowest at) | spurious  220    440   1000   2500 Hz | to Nyquist (at)   |"
+                     " pre-echo  440   1000   2500 Hz\n");
         for (int semitones : intervals)
         {
             Voice voice (semitones);
             const auto levels = steadyLevels (voice, fs);
-            double burstTone = 0.0;
             const auto spur = spurious (voice, fs);
-            const double echo = preEcho (voice, fs, burstTone);
-            std::printf ("  %+4d      %7.2f .. %6.2f  %6.2f (%5.0f Hz)   %7.1f (%4.0f Hz)          %6.1f (%4.0f Hz, %5.0f Hz)   %6.1f (%4.0f Hz)\n",
-                         semitones, levels.lowest, levels.highest, levels.highest - levels.lowest, levels.lowestAt,
-                         spur.inBand, spur.inBandTone, spur.anywhere, spur.anywhereTone, spur.anywhereAt, echo, burstTone);
+            const auto echo = preEcho (voice, fs);
+            std::printf ("  %+4d      %7.2f .. %6.2f  %6.2f (%5.0f Hz) |        ", semitones, levels.lowest, levels.highest,
+                         levels.highest - levels.lowest, levels.lowestAt);
+            for (double v : spur.perTone)
+                printFigure (v, " %6.1f");
+            std::printf ("    | %6.1f (%5.0f Hz) |        ", spur.anywhere, spur.anywhereAt);
+            for (double v : echo)
+                printFigure (v, " %6.1f");
+            std::printf ("\n");
             std::fflush (stdout);
         }
         semitonePairs (fs);
