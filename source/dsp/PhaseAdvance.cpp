@@ -25,9 +25,13 @@ void PhaseStepScratch::allocate (int newMaxHalf)
 {
     maxHalf = newMaxHalf;
     // Two zero bins before bin 1 (bins -1 and 0); after the last bin two zero
-    // bins plus a vector's reach of the peak comparisons.
-    magnitudes = std::make_unique<float[]> ((size_t) maxHalf + 16);
-    peaks = std::make_unique<int32_t[]> ((size_t) maxHalf + 1);
+    // bins plus a vector's reach of the peak comparisons. The other arrays
+    // take whole vectors past the last bin.
+    const auto length = (size_t) maxHalf + 16;
+    magnitudes = std::make_unique<float[]> (length);
+    peakSums = std::make_unique<float[]> (length);
+    peakPhases = std::make_unique<float[]> (length);
+    bits = std::make_unique<int32_t[]> (length);
 }
 
 namespace
@@ -87,18 +91,25 @@ namespace
     }
 
     //==========================================================================
-    // wrapPhase on vectors, exactly. fmod is exact, so it suffices to compute
-    // a - q 2pi without rounding for the right integer q: with q = trunc
-    // (a / 2pi) (off by one at most) the exact difference lies within
-    // (-2pi, 2pi + a little) on a grid of 2^-21, hence is a float; a fused
-    // multiply-add delivers it, or, on SSE2, 2pi split into a high part of 8
-    // bits and a low part of 12, whose products with q < 4096 and the first
-    // difference are exact while a < wrapRange. Larger or non-finite lanes
-    // (never met in a shifter) take the library fmod.
+    // wrapPhase on vectors, exactly. With s the sign of x and h = pi with that
+    // sign, y = x + h has the sign s as well, so fmod (y, 2pi) = s fmod (|y|,
+    // 2pi). fmod is exact: it suffices to remove q turns from a = |y| without
+    // rounding for the right integer q. A quotient rounded from slightly
+    // below 1/2pi never overshoots and falls short by one turn at most, and
+    // while a < wrapRange the difference a - q 2pi lies in [0, 2pi + 0.001)
+    // on a grid of 2^-21, so it is a float: a fused multiply-add delivers it,
+    // or, on SSE2, 2pi split into a high part of 8 bits and a low part of 12,
+    // whose products with q and the first difference are exact.
 
     constexpr float wrapRange = 4096.0f;
+    constexpr float turnsBelow = (float) ((1.0 / (double) twoPi) * (1.0 - 1.0 / 1048576.0));
     constexpr float twoPiHigh = 6.28125f;
     constexpr float twoPiLow = twoPi - twoPiHigh;
+
+    inline simd::Float4 wholeTurns (simd::Float4 a)
+    {
+        return simd::toFloat (simd::truncateToInt (a * simd::Float4::broadcast (turnsBelow)));
+    }
 
     inline simd::Float4 minusTurns (simd::Float4 a, simd::Float4 q)
     {
@@ -106,39 +117,49 @@ namespace
     }
 
 #if POLYVOXETER_FLOAT8_AVX2
+    POLYVOXETER_AVX2 inline simd::Float8 wholeTurns (simd::Float8 a)
+    {
+        return { _mm256_round_ps ((a * simd::Float8::broadcast (turnsBelow)).v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC) };
+    }
+
     POLYVOXETER_AVX2 inline simd::Float8 minusTurns (simd::Float8 a, simd::Float8 q)
     {
         return simd::negatedMultiplyAdd (q, simd::Float8::broadcast (twoPi), a);
     }
 #endif
 
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE V wrap (V x)
+    /** Frames whose wrapped values all stay below wrapRange. */
+    struct InRange
     {
-        const V zero = V::broadcast (0.0f), turn = V::broadcast (twoPi);
-        const V halfTurn = simd::select (simd::greaterOrEqual (x, zero), V::broadcast (pi), V::broadcast (-pi));
-        const V y = x + halfTurn;
-        const V a = simd::abs (y);
-        if (simd::laneBits (simd::greaterOrEqual (a, V::broadcast (wrapRange))) != 0)
-        {
-            float lanes[V::width];
-            simd::store (lanes, x);
-            for (float& lane : lanes)
-                lane = wrapPhase (lane);
-            return V::load (lanes);
-        }
+    };
 
-        const V q = simd::toFloat (simd::truncateToInt (a * V::broadcast (1.0f / twoPi)));
-        V r = minusTurns (a, q);
-        r = r + simd::bitAnd (simd::lessThan (r, zero), turn);
-        r = r - simd::bitAnd (simd::greaterOrEqual (r, turn), turn);
-        return simd::copySign (r, y) - halfTurn;
+    /** Every lane through wrapPhase: for frames whose phases could leave the
+        range (never in a shifter, only with ratios far outside theirs). */
+    struct LaneByLane
+    {
+    };
+
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE V wrap (V x, InRange)
+    {
+        const V sign = simd::bitAnd (x, V::broadcast (-0.0f));
+        const V halfTurn = simd::bitOr (sign, V::broadcast (pi));
+        const V y = x + halfTurn;
+        const V a = simd::bitXor (y, sign);
+        V r = minusTurns (a, wholeTurns (a));
+        r = r - simd::bitAnd (simd::greaterOrEqual (r, V::broadcast (twoPi)), V::broadcast (twoPi));
+        return simd::bitXor (r, sign) - halfTurn;
     }
 
-    inline Float1 wrap (Float1 x) { return { wrapPhase (x.v) }; }
-
-    //==========================================================================
-    // The arithmetic of one bin, shared by every path.
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE V wrap (V x, LaneByLane)
+    {
+        float lanes[V::width];
+        simd::store (lanes, x);
+        for (float& lane : lanes)
+            lane = wrapPhase (lane);
+        return V::load (lanes);
+    }
 
     /** (Re, -Im) -> magnitude and phase. */
     template <typename V>
@@ -149,36 +170,13 @@ namespace
         phase = arcTangent2 (y, re);
     }
 
-    /** A peak's synthesis phase: its own advance, scaled by the ratio. */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE V peakPhase (V phase, V lastPhase, V phaseSum, V expected, V ratio)
-    {
-        const V deviation = wrap ((phase - lastPhase) - expected);
-        return wrap ((deviation + expected) * ratio + phaseSum);
-    }
-
-    /** Any other bin keeps its analysed phase difference to its peak. */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE V lockedPhase (V phase, V peakSynthesis, V peakAnalysis)
-    {
-        return wrap ((peakSynthesis + phase) - peakAnalysis);
-    }
-
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE void toRectangular (V magnitude, V synthesis, V& re, V& negIm)
-    {
-        V sine, cosine;
-        sineCosine (synthesis, sine, cosine);
-        re = magnitude * cosine;
-        negIm = -(magnitude * sine);
-    }
-
     //==========================================================================
-    // The vector paths, in four passes over bins 1 .. half - 1: polar form;
-    // peaks and each bin's nearest peak; every bin's phase as if it were a
-    // peak; the locked phase of the other bins and back to rectangular form.
-    // Separate passes keep the chains of dependent operations short, and the
-    // locked phases need every peak's phase first.
+    // The vector paths, in five passes over bins 1 .. half - 1: polar form;
+    // every bin's phase as if it were a peak; the peaks, and for every bin
+    // the synthesis and analysed phase of the peak it follows; the locked
+    // phase of the other bins; back to rectangular form. Separate passes
+    // keep each one's chain of dependent operations short, so the processor
+    // keeps more bins in flight.
 
     /** Bins k .. k + w - 1, of which count < w are real: copies in and out of
         padded lanes, so the last bins get the same arithmetic as the rest. */
@@ -205,62 +203,31 @@ namespace
         }
         if (const int count = half - k; count > 0)
         {
-            Lanes<w> re, negIm, m;
+            Lanes<w> re, negIm;
             re.from (spectrum + k, count);
             negIm.from (spectrum + half + k, count);
-            V mv, phase;
-            toPolar (V::load (re.values), V::load (negIm.values), mv, phase);
-            simd::store (m.values, mv);
+            V m, phase;
+            toPolar (V::load (re.values), V::load (negIm.values), m, phase);
+            simd::store (magnitude + k, m);
             simd::store (negIm.values, phase);
-            m.to (magnitude + k, count);
             negIm.to (spectrum + half + k, count);
         }
     }
 
-    /** nearest[k] = the peak bin k follows (k itself for a peak); every bin
-        its own peak when there is none. Returns the number of peaks. */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE int findPeaks (float* magnitude, int32_t* nearest, int half)
+    /** Every bin's phase as if it were a peak; the analysed phase (in the
+        spectrum's imaginary half since the polar pass) becomes the last phase. */
+    template <typename V, typename Range>
+    POLYVOXETER_VECTOR_INLINE void peakPhase (const float* analysed, float* lastPhase, float* phaseSum, V expected, V ratio)
     {
-        constexpr int w = V::width;
-        magnitude[-1] = magnitude[0] = 0.0f;
-        std::fill_n (magnitude + half, w + 2, 0.0f);
-
-        int previous = 0, count = 0;
-        for (int k = 1; k < half; k += w)
-        {
-            const V m = V::load (magnitude + k);
-            const V isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, V::load (magnitude + k - 1)),
-                                                         simd::greaterThan (m, V::load (magnitude + k - 2))),
-                                           simd::bitAnd (simd::greaterOrEqual (m, V::load (magnitude + k + 1)),
-                                                         simd::greaterOrEqual (m, V::load (magnitude + k + 2))));
-            int bits = simd::laneBits (isPeak) & ((1 << std::min (w, half - k)) - 1);
-            for (int lane = 0; bits != 0; ++lane, bits >>= 1)
-            {
-                if ((bits & 1) == 0)
-                    continue;
-                const int peak = k + lane;
-                // Up to the peak: bins closer to the previous peak follow it,
-                // the rest (and a bin exactly halfway) this one.
-                const int boundary = previous == 0 ? 1 : (previous + peak + 1) / 2;
-                std::fill (nearest + previous + 1, nearest + boundary, previous);
-                std::fill (nearest + boundary, nearest + peak + 1, peak);
-                previous = peak;
-                ++count;
-            }
-        }
-
-        if (count == 0)
-            for (int k = 1; k < half; ++k)
-                nearest[k] = k;
-        else
-            std::fill (nearest + previous + 1, nearest + half, previous);
-        return count;
+        const V phase = V::load (analysed);
+        const V deviation = wrap ((phase - V::load (lastPhase)) - expected, Range {});
+        simd::store (phaseSum, wrap ((deviation + expected) * ratio + V::load (phaseSum), Range {}));
+        simd::store (lastPhase, phase);
     }
 
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE void peakPass (const float* spectrum, float* lastPhase, float* phaseSum, int half,
-                                             float binPhaseStep, float ratio)
+    template <typename V, typename Range>
+    POLYVOXETER_VECTOR_INLINE void peakPhasePass (const float* spectrum, float* lastPhase, float* phaseSum, int half,
+                                                  float binPhaseStep, float ratio)
     {
         constexpr int w = V::width;
         const V step = V::broadcast (binPhaseStep), ratioV = V::broadcast (ratio);
@@ -272,9 +239,7 @@ namespace
         int k = 1;
         for (; k + w <= half; k += w)
         {
-            const V phase = V::load (spectrum + half + k);
-            simd::store (phaseSum + k, peakPhase (phase, V::load (lastPhase + k), V::load (phaseSum + k), binIndex * step, ratioV));
-            simd::store (lastPhase + k, phase);
+            peakPhase<V, Range> (spectrum + half + k, lastPhase + k, phaseSum + k, binIndex * step, ratioV);
             binIndex = binIndex + V::broadcast ((float) w);
         }
         if (const int count = half - k; count > 0)
@@ -283,92 +248,184 @@ namespace
             phase.from (spectrum + half + k, count);
             last.from (lastPhase + k, count);
             sum.from (phaseSum + k, count);
-            simd::store (sum.values, peakPhase (V::load (phase.values), V::load (last.values), V::load (sum.values),
-                                                binIndex * step, ratioV));
+            peakPhase<V, Range> (phase.values, last.values, sum.values, binIndex * step, ratioV);
+            last.to (lastPhase + k, count);
             sum.to (phaseSum + k, count);
-            phase.to (lastPhase + k, count);
         }
     }
 
-    /** Peaks keep their own phase; only peaks are gathered from, and their
-        entries do not change, so phaseSum can be rewritten in place. */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE V lockBins (V m, V phase, V own, typename V::Int peak, typename V::Int binIndex,
-                                          const float* lastPhase, const float* phaseSum, V& re, V& negIm)
+    inline int lowestSetBit (unsigned bits)
     {
-        const V locked = lockedPhase (phase, simd::gather (phaseSum, peak), simd::gather (lastPhase, peak));
-        const V synthesis = simd::select (simd::equal (peak, binIndex), own, locked);
-        toRectangular (m, synthesis, re, negIm);
-        return synthesis;
+#if defined(__GNUC__) || defined(__clang__)
+        return __builtin_ctz (bits);
+#else
+        int i = 0;
+        for (; (bits & 1u) == 0; bits >>= 1)
+            ++i;
+        return i;
+#endif
     }
 
+    /** value into out[from .. to), in whole vectors: may write up to a vector
+        past to, which a later run (or the padding) takes. */
     template <typename V>
-    POLYVOXETER_VECTOR_INLINE void lockPass (float* spectrum, const float* magnitude, const int32_t* nearest,
-                                             const float* lastPhase, float* phaseSum, int half)
+    POLYVOXETER_VECTOR_INLINE void fillRun (float* out, int from, int to, V value)
+    {
+        for (int i = from; i < to; i += V::width)
+            simd::store (out + i, value);
+    }
+
+    /** peakBits[v]: which bins of vector v are peaks (all of them in a frame
+        without peaks); followedSum, followedPhase: for every bin the
+        synthesis and analysed phase of the peak it follows. */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void findPeaks (const PhaseStepScratch& scratch, const float* lastPhase, const float* phaseSum, int half)
+    {
+        constexpr int w = V::width;
+        float* const magnitude = scratch.magnitudeOfBin0();
+        float* const followedSum = scratch.followedSum();
+        float* const followedPhase = scratch.followedPhase();
+        int32_t* const peakBits = scratch.peakBits();
+        magnitude[-1] = magnitude[0] = 0.0f;
+        std::fill_n (magnitude + half, w + 2, 0.0f);
+
+        int previous = 0, vector = 0;
+        for (int k = 1; k < half; k += w, ++vector)
+        {
+            const V m = V::load (magnitude + k);
+            const V isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, V::load (magnitude + k - 1)),
+                                                         simd::greaterThan (m, V::load (magnitude + k - 2))),
+                                           simd::bitAnd (simd::greaterOrEqual (m, V::load (magnitude + k + 1)),
+                                                         simd::greaterOrEqual (m, V::load (magnitude + k + 2))));
+            const int bits = simd::laneBits (isPeak) & ((1 << std::min (w, half - k)) - 1);
+            peakBits[vector] = bits;
+            for (unsigned rest = (unsigned) bits; rest != 0; rest &= rest - 1)
+            {
+                const int peak = k + lowestSetBit (rest);
+                // Up to the peak: bins closer to the previous peak follow it,
+                // the rest (and a bin exactly halfway) this one.
+                const int boundary = previous == 0 ? 1 : (previous + peak + 1) / 2;
+                if (previous != 0)
+                {
+                    fillRun (followedSum, previous + 1, boundary, V::broadcast (phaseSum[previous]));
+                    fillRun (followedPhase, previous + 1, boundary, V::broadcast (lastPhase[previous]));
+                }
+                fillRun (followedSum, boundary, peak + 1, V::broadcast (phaseSum[peak]));
+                fillRun (followedPhase, boundary, peak + 1, V::broadcast (lastPhase[peak]));
+                previous = peak;
+            }
+        }
+
+        if (previous == 0)
+            std::fill_n (peakBits, vector, (1 << w) - 1);
+        else
+        {
+            fillRun (followedSum, previous + 1, half, V::broadcast (phaseSum[previous]));
+            fillRun (followedPhase, previous + 1, half, V::broadcast (lastPhase[previous]));
+        }
+    }
+
+    /** Peaks keep their own phase, the other bins follow theirs. */
+    template <typename V, typename Range>
+    POLYVOXETER_VECTOR_INLINE void lock (float* phaseSum, const float* phase, const float* followedSum,
+                                         const float* followedPhase, int bits)
     {
         using Int = typename V::Int;
-        constexpr int w = V::width;
-        int32_t offsets[w];
-        for (int i = 0; i < w; ++i)
-            offsets[i] = 1 + i;
-        Int binIndex = Int::load (offsets);
+        int32_t laneBit[V::width];
+        for (int i = 0; i < V::width; ++i)
+            laneBit[i] = 1 << i;
+        const Int lanes = Int::load (laneBit);
+        const V isPeak = simd::equal (Int::broadcast (bits) & lanes, lanes);
+        const V locked = wrap ((V::load (followedSum) + V::load (phase)) - V::load (followedPhase), Range {});
+        simd::store (phaseSum, simd::select (isPeak, V::load (phaseSum), locked));
+    }
 
-        int k = 1;
-        for (; k + w <= half; k += w)
-        {
-            V re, negIm;
-            const V synthesis = lockBins (V::load (magnitude + k), V::load (lastPhase + k), V::load (phaseSum + k),
-                                          Int::load (nearest + k), binIndex, lastPhase, phaseSum, re, negIm);
-            simd::store (spectrum + k, re);
-            simd::store (spectrum + half + k, negIm);
-            simd::store (phaseSum + k, synthesis);
-            binIndex = binIndex + Int::broadcast (w);
-        }
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void toRectangular (float* re, float* negIm, const float* magnitude, const float* synthesis)
+    {
+        V sine, cosine;
+        sineCosine (V::load (synthesis), sine, cosine);
+        const V m = V::load (magnitude);
+        simd::store (re, m * cosine);
+        simd::store (negIm, -(m * sine));
+    }
+
+    template <typename V, typename Range>
+    POLYVOXETER_VECTOR_INLINE void lockPass (float* spectrum, const float* lastPhase, float* phaseSum, int half,
+                                             const PhaseStepScratch& scratch)
+    {
+        constexpr int w = V::width;
+        const float* const followedSum = scratch.followedSum();
+        const float* const followedPhase = scratch.followedPhase();
+        const int32_t* const peakBits = scratch.peakBits();
+
+        int k = 1, vector = 0;
+        for (; k + w <= half; k += w, ++vector)
+            lock<V, Range> (phaseSum + k, lastPhase + k, followedSum + k, followedPhase + k, peakBits[vector]);
         if (const int count = half - k; count > 0)
         {
-            Lanes<w> m, phase, sum, re, negIm;
-            m.from (magnitude + k, count);
-            phase.from (lastPhase + k, count);
+            Lanes<w> sum, phase;
             sum.from (phaseSum + k, count);
-            int32_t peak[w];
-            std::fill_n (peak, w, 1);
-            std::copy_n (nearest + k, count, peak);
-            V reV, negImV;
-            simd::store (sum.values, lockBins (V::load (m.values), V::load (phase.values), V::load (sum.values),
-                                               Int::load (peak), binIndex, lastPhase, phaseSum, reV, negImV));
-            simd::store (re.values, reV);
-            simd::store (negIm.values, negImV);
-            re.to (spectrum + k, count);
-            negIm.to (spectrum + half + k, count);
+            phase.from (lastPhase + k, count);
+            lock<V, Range> (sum.values, phase.values, followedSum + k, followedPhase + k, peakBits[vector]);
             sum.to (phaseSum + k, count);
         }
     }
 
     template <typename V>
+    POLYVOXETER_VECTOR_INLINE void rectangularPass (float* spectrum, const float* phaseSum, int half, const float* magnitude)
+    {
+        constexpr int w = V::width;
+        int k = 1;
+        for (; k + w <= half; k += w)
+            toRectangular<V> (spectrum + k, spectrum + half + k, magnitude + k, phaseSum + k);
+        if (const int count = half - k; count > 0)
+        {
+            Lanes<w> re, negIm, sum;
+            sum.from (phaseSum + k, count);
+            toRectangular<V> (re.values, negIm.values, magnitude + k, sum.values);
+            re.to (spectrum + k, count);
+            negIm.to (spectrum + half + k, count);
+        }
+    }
+
+    template <typename V, typename Range>
     POLYVOXETER_VECTOR_INLINE void advanceAllBins (float* spectrum, float* lastPhase, float* phaseSum, int half,
                                                    float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
     {
-        if (half < 2)
-            return;
-        float* const magnitude = scratch.magnitudeOfBin0();
-        int32_t* const nearest = scratch.nearestPeak();
-        polarPass<V> (spectrum, magnitude, half);
-        findPeaks<V> (magnitude, nearest, half);
-        peakPass<V> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
-        lockPass<V> (spectrum, magnitude, nearest, lastPhase, phaseSum, half);
+        polarPass<V> (spectrum, scratch.magnitudeOfBin0(), half);
+        peakPhasePass<V, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+        findPeaks<V> (scratch, lastPhase, phaseSum, half);
+        lockPass<V, Range> (spectrum, lastPhase, phaseSum, half, scratch);
+        rectangularPass<V> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
+    }
+
+    /** Whether every value wrapped in a frame stays below wrapRange, given
+        analysed and stored phases within [-pi, pi]. */
+    bool phasesStayInRange (int half, float binPhaseStep, float ratio)
+    {
+        const double largestAdvance = (double) (half - 1) * std::abs ((double) binPhaseStep);
+        const double largest = std::max (largestAdvance + 2.0 * pi, (largestAdvance + pi) * std::abs ((double) ratio) + pi) + pi;
+        return largest < (double) wrapRange - 1.0;
     }
 
     void advanceBinPhasesSse2 (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep,
                                float ratio, const PhaseStepScratch& scratch)
     {
-        advanceAllBins<simd::Float4> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+        if (phasesStayInRange (half, binPhaseStep, ratio))
+            advanceAllBins<simd::Float4, InRange> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+        else
+            advanceAllBins<simd::Float4, LaneByLane> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
     }
 
 #if POLYVOXETER_FLOAT8_AVX2
     POLYVOXETER_AVX2 void advanceBinPhasesAvx2 (float* spectrum, float* lastPhase, float* phaseSum, int half,
                                                 float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
     {
-        advanceAllBins<simd::Float8> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+        if (phasesStayInRange (half, binPhaseStep, ratio))
+            advanceAllBins<simd::Float8, InRange> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+        else
+            advanceAllBins<simd::Float8, LaneByLane> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
     }
 #endif
 
@@ -470,6 +527,8 @@ void advanceBinPhasesLibrary (float* spectrum, float* lastPhase, float* phaseSum
 void advanceBinPhases (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio,
                        const PhaseStepScratch& scratch)
 {
+    if (half < 2)
+        return;
 #if POLYVOXETER_FLOAT8_AVX2
     if (simd::useAvx2())
         return advanceBinPhasesAvx2 (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);

@@ -46,15 +46,20 @@ public:
 
     /** Magnitudes with two zero bins either side and room for a vector past the end. */
     float* magnitudeOfBin0() const { return magnitudes.get() + 1; }
-    int32_t* nearestPeak() const { return peaks.get(); }
+    /** Per bin, the synthesis and analysed phase of the peak it follows. */
+    float* followedSum() const { return peakSums.get(); }
+    float* followedPhase() const { return peakPhases.get(); }
+    /** Per vector of bins, which of them are peaks. */
+    int32_t* peakBits() const { return bits.get(); }
 
 private:
-    std::unique_ptr<float[]> magnitudes;
-    std::unique_ptr<int32_t[]> peaks;
+    std::unique_ptr<float[]> magnitudes, peakSums, peakPhases;
+    std::unique_ptr<int32_t[]> bits;
     int maxHalf = 0;
 };
 
-// Audio thread. scratch must hold half bins.
+// Audio thread. scratch must hold half bins; lastPhase and phaseSum hold
+// phases within [-pi, pi], as the step leaves them.
 void advanceBinPhases (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio,
                        const PhaseStepScratch& scratch);
 
