@@ -266,13 +266,18 @@ namespace
 #endif
     }
 
-    /** value into out[from .. to), in whole vectors: may write up to a vector
-        past to, which a later run (or the padding) takes. */
+    /** Bins from .. to - 1 follow the peak whose phases are given, in whole
+        vectors: may write up to a vector past to, which a later run (or the
+        padding) takes. */
     template <typename V>
-    POLYVOXETER_VECTOR_INLINE void fillRun (float* out, int from, int to, V value)
+    POLYVOXETER_VECTOR_INLINE void fillRun (float* followedSum, float* followedPhase, int from, int to, float sum, float phase)
     {
+        const V sumV = V::broadcast (sum), phaseV = V::broadcast (phase);
         for (int i = from; i < to; i += V::width)
-            simd::store (out + i, value);
+        {
+            simd::store (followedSum + i, sumV);
+            simd::store (followedPhase + i, phaseV);
+        }
     }
 
     /** peakBits[v]: which bins of vector v are peaks (all of them in a frame
@@ -306,12 +311,8 @@ namespace
                 // the rest (and a bin exactly halfway) this one.
                 const int boundary = previous == 0 ? 1 : (previous + peak + 1) / 2;
                 if (previous != 0)
-                {
-                    fillRun (followedSum, previous + 1, boundary, V::broadcast (phaseSum[previous]));
-                    fillRun (followedPhase, previous + 1, boundary, V::broadcast (lastPhase[previous]));
-                }
-                fillRun (followedSum, boundary, peak + 1, V::broadcast (phaseSum[peak]));
-                fillRun (followedPhase, boundary, peak + 1, V::broadcast (lastPhase[peak]));
+                    fillRun<V> (followedSum, followedPhase, previous + 1, boundary, phaseSum[previous], lastPhase[previous]);
+                fillRun<V> (followedSum, followedPhase, boundary, peak + 1, phaseSum[peak], lastPhase[peak]);
                 previous = peak;
             }
         }
@@ -320,8 +321,7 @@ namespace
             std::fill_n (peakBits, vector, (1 << w) - 1);
         else
         {
-            fillRun (followedSum, previous + 1, half, V::broadcast (phaseSum[previous]));
-            fillRun (followedPhase, previous + 1, half, V::broadcast (lastPhase[previous]));
+            fillRun<V> (followedSum, followedPhase, previous + 1, half, phaseSum[previous], lastPhase[previous]);
         }
     }
 
