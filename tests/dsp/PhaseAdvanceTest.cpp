@@ -247,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P (Regimes, PhaseAdvanceTest,
                                              AdvanceCase { 2048, 128, 4.0f },
                                              AdvanceCase { 2048, 511, 1.001f },
                                              AdvanceCase { 16, 4, 1.5f },
-                                             AdvanceCase { 26, 6, 1.5f }));
+                                             AdvanceCase { 26, 6, 1.5f },
+                                             // Phases beyond the fast wrap's range: lane by lane.
+                                             AdvanceCase { 2048, 1024, 3.0f }));
 
 //==============================================================================
 // Which peak each bin follows.
