@@ -32,6 +32,7 @@ void PhaseStepScratch::allocate (int newMaxHalf)
     peakSums = std::make_unique<float[]> (length);
     peakPhases = std::make_unique<float[]> (length);
     bits = std::make_unique<int32_t[]> (length);
+    below = std::make_unique<int32_t[]> (length);
 }
 
 namespace
@@ -419,13 +420,195 @@ namespace
     }
 
 #if POLYVOXETER_FLOAT8_AVX2
+    //==========================================================================
+    // On AVX2 the peak each bin follows is found without branches: for each
+    // set of peak lanes in a vector, a table gives every lane the nearest
+    // peak lane at or below it and at or above it (-1 for none); permutes
+    // pick those peaks' phases, and a carry brings in the nearest peak of the
+    // vectors before (a forward pass) and after (the backward locking pass).
+
+    struct LaneTables
+    {
+        int8_t below[256][8];
+        int8_t above[256][8];
+    };
+
+    constexpr LaneTables makeLaneTables()
+    {
+        LaneTables t {};
+        for (int bits = 0; bits < 256; ++bits)
+        {
+            for (int lane = 0; lane < 8; ++lane)
+            {
+                int below = -1, above = -1;
+                for (int j = lane; j >= 0 && below < 0; --j)
+                    if ((bits >> j) & 1)
+                        below = j;
+                for (int j = lane; j < 8 && above < 0; ++j)
+                    if ((bits >> j) & 1)
+                        above = j;
+                t.below[bits][lane] = (int8_t) below;
+                t.above[bits][lane] = (int8_t) above;
+            }
+        }
+        return t;
+    }
+
+    constexpr LaneTables laneTables = makeLaneTables();
+
+    /** A peak as the passes carry it: bin, synthesis and analysed phase. */
+    struct PeakLanes
+    {
+        simd::Int8 bin;
+        simd::Float8 sum, phase;
+    };
+
+    /** For each lane, the peak at table lane (own vector: bins first + lane,
+        phases sum, phase) or, where the table says -1, the carried one. */
+    POLYVOXETER_AVX2 inline PeakLanes pickPeaks (const int8_t* table, int first, simd::Float8 sum, simd::Float8 phase,
+                                                 const PeakLanes& carried)
+    {
+        const __m256i lane = _mm256_cvtepi8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (table)));
+        const simd::Float8 none { _mm256_castsi256_ps (lane) }; // sign set for -1
+        const simd::Int8 laneV { lane };
+        PeakLanes p;
+        p.sum = simd::selectBySign (none, carried.sum, simd::permute (sum, laneV));
+        p.phase = simd::selectBySign (none, carried.phase, simd::permute (phase, laneV));
+        p.bin = { _mm256_castps_si256 (simd::selectBySign (none, simd::asFloatBits (carried.bin),
+                                                           simd::asFloatBits (laneV + simd::Int8::broadcast (first))).v) };
+        return p;
+    }
+
+    /** Lane i of every member of p, in all lanes. */
+    template <int i>
+    POLYVOXETER_AVX2 inline PeakLanes broadcastPeak (const PeakLanes& p)
+    {
+        const simd::Int8 index = simd::Int8::broadcast (i);
+        return { { _mm256_permutevar8x32_epi32 (p.bin.v, index.v) }, simd::permute (p.sum, index), simd::permute (p.phase, index) };
+    }
+
+    /** Peak bits of every vector, as findPeaks gives them, without the fills. */
+    POLYVOXETER_AVX2 inline void peakBitsAvx2 (const PhaseStepScratch& scratch, int half)
+    {
+        using simd::Float8;
+        float* const magnitude = scratch.magnitudeOfBin0();
+        int32_t* const peakBits = scratch.peakBits();
+        magnitude[-1] = magnitude[0] = 0.0f;
+        std::fill_n (magnitude + half, 8 + 2, 0.0f);
+
+        int any = 0, vector = 0;
+        for (int k = 1; k < half; k += 8, ++vector)
+        {
+            const Float8 m = Float8::load (magnitude + k);
+            const Float8 isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, Float8::load (magnitude + k - 1)),
+                                                              simd::greaterThan (m, Float8::load (magnitude + k - 2))),
+                                                simd::bitAnd (simd::greaterOrEqual (m, Float8::load (magnitude + k + 1)),
+                                                              simd::greaterOrEqual (m, Float8::load (magnitude + k + 2))));
+            const int bits = simd::laneBits (isPeak) & ((1 << std::min (8, half - k)) - 1);
+            peakBits[vector] = bits;
+            any |= bits;
+        }
+        if (any == 0)
+            std::fill_n (peakBits, vector, 255);
+    }
+
+    /** Loads 8 bins from first, padding lanes past half - 1 with zeros. */
+    POLYVOXETER_AVX2 inline simd::Float8 loadBins (const float* p, int first, int half)
+    {
+        if (first + 8 <= half)
+            return simd::Float8::load (p + first);
+        Lanes<8> padded;
+        padded.from (p + first, half - first);
+        return simd::Float8::load (padded.values);
+    }
+
+    POLYVOXETER_AVX2 inline void storeBins (float* p, int first, int half, simd::Float8 value)
+    {
+        if (first + 8 <= half)
+            return simd::store (p + first, value);
+        Lanes<8> padded;
+        simd::store (padded.values, value);
+        padded.to (p + first, half - first);
+    }
+
+    /** For every bin, the nearest peak at or below it (bin -2^20 for none). */
+    POLYVOXETER_AVX2 inline void peaksBelowAvx2 (const PhaseStepScratch& scratch, const float* lastPhase, const float* phaseSum, int half)
+    {
+        const int32_t* const peakBits = scratch.peakBits();
+        float* const belowSum = scratch.followedSum();
+        float* const belowPhase = scratch.followedPhase();
+        int32_t* const belowBin = scratch.peakBelow();
+        PeakLanes carried { simd::Int8::broadcast (-(1 << 20)), simd::Float8::broadcast (0.0f), simd::Float8::broadcast (0.0f) };
+        int vector = 0;
+        for (int k = 1; k < half; k += 8, ++vector)
+        {
+            const PeakLanes below = pickPeaks (laneTables.below[peakBits[vector]], k, loadBins (phaseSum, k, half),
+                                               loadBins (lastPhase, k, half), carried);
+            simd::store (belowSum + k, below.sum);
+            simd::store (belowPhase + k, below.phase);
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (belowBin + k), below.bin.v);
+            carried = broadcastPeak<7> (below);
+        }
+    }
+
+    /** From the last vector down: the nearest peak at or above each bin, the
+        nearer of that and the one below (the upper one when both are as
+        near), and the locked phase. */
+    template <typename Range>
+    POLYVOXETER_AVX2 inline void lockPassAvx2 (const float* lastPhase, float* phaseSum, int half, const PhaseStepScratch& scratch)
+    {
+        using simd::Float8;
+        using simd::Int8;
+        const int32_t* const peakBits = scratch.peakBits();
+        const float* const belowSum = scratch.followedSum();
+        const float* const belowPhase = scratch.followedPhase();
+        const int32_t* const belowBin = scratch.peakBelow();
+        alignas (32) static constexpr int32_t laneOffsets[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
+        alignas (32) static constexpr int32_t laneBit[8] = { 1, 2, 4, 8, 16, 32, 64, 128 };
+        const Int8 offsets = Int8::load (laneOffsets), bitOfLane = Int8::load (laneBit);
+
+        PeakLanes carried { Int8::broadcast (1 << 20), Float8::broadcast (0.0f), Float8::broadcast (0.0f) };
+        const int vectors = (half - 1 + 7) / 8;
+        for (int vector = vectors - 1; vector >= 0; --vector)
+        {
+            const int k = 1 + 8 * vector, bits = peakBits[vector];
+            const Float8 sum = loadBins (phaseSum, k, half), phase = loadBins (lastPhase, k, half);
+            const PeakLanes above = pickPeaks (laneTables.above[bits], k, sum, phase, carried);
+            carried = broadcastPeak<0> (above);
+
+            const Int8 bin = offsets + Int8::broadcast (k);
+            const Int8 below = Int8::load (belowBin + k);
+            // above.bin - bin > bin - below: the peak below is nearer.
+            const Float8 takeBelow { _mm256_castsi256_ps (_mm256_cmpgt_epi32 ((above.bin - bin).v, (bin - below).v)) };
+            const Float8 followedSum = simd::select (takeBelow, Float8::load (belowSum + k), above.sum);
+            const Float8 followedPhase = simd::select (takeBelow, Float8::load (belowPhase + k), above.phase);
+
+            const Float8 isPeak = simd::equal (Int8::broadcast (bits) & bitOfLane, bitOfLane);
+            const Float8 locked = wrap ((followedSum + phase) - followedPhase, Range {});
+            storeBins (phaseSum, k, half, simd::select (isPeak, sum, locked));
+        }
+    }
+
+    template <typename Range>
+    POLYVOXETER_AVX2 inline void advanceAllBinsAvx2 (float* spectrum, float* lastPhase, float* phaseSum, int half,
+                                                     float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
+    {
+        using simd::Float8;
+        polarPass<Float8> (spectrum, scratch.magnitudeOfBin0(), half);
+        peakPhasePass<Float8, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+        peakBitsAvx2 (scratch, half);
+        peaksBelowAvx2 (scratch, lastPhase, phaseSum, half);
+        lockPassAvx2<Range> (lastPhase, phaseSum, half, scratch);
+        rectangularPass<Float8> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
+    }
+
     POLYVOXETER_AVX2 void advanceBinPhasesAvx2 (float* spectrum, float* lastPhase, float* phaseSum, int half,
                                                 float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
     {
         if (phasesStayInRange (half, binPhaseStep, ratio))
-            advanceAllBins<simd::Float8, InRange> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+            advanceAllBinsAvx2<InRange> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
         else
-            advanceAllBins<simd::Float8, LaneByLane> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+            advanceAllBinsAvx2<LaneByLane> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
     }
 #endif
 

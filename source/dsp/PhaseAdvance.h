@@ -51,10 +51,12 @@ public:
     float* followedPhase() const { return peakPhases.get(); }
     /** Per vector of bins, which of them are peaks. */
     int32_t* peakBits() const { return bits.get(); }
+    /** Per bin, the nearest peak at or below it (where a path looks both ways). */
+    int32_t* peakBelow() const { return below.get(); }
 
 private:
     std::unique_ptr<float[]> magnitudes, peakSums, peakPhases;
-    std::unique_ptr<int32_t[]> bits;
+    std::unique_ptr<int32_t[]> bits, below;
     int maxHalf = 0;
 };
 
