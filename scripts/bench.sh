@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: the DSP engine beside FFTW3f, then the whole
-# plug-in beside Rubber Band. Extra arguments go to the engine benchmark
-# (for example --benchmark_filter=FFTPair).
+# plug-in beside Rubber Band, then the sound quality of one harmony voice.
+# Extra arguments go to the engine benchmark (for example
+# --benchmark_filter=FFTPair).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 BUILD_DIR="${BUILD_DIR:-$ROOT/build-bench}"
 install_packages
 configure -DPOLYVOXETER_BUILD_BENCHMARKS=ON -DPOLYVOXETER_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" --target polyvoxeter_dsp_bench polyvoxeter_processor_bench
+cmake --build "$BUILD_DIR" --target polyvoxeter_dsp_bench polyvoxeter_processor_bench polyvoxeter_voice_quality
 
 "$BUILD_DIR/bench/polyvoxeter_dsp_bench" "$@"
 "$BUILD_DIR/bench/polyvoxeter_processor_bench" --seconds 20
+"$BUILD_DIR/bench/polyvoxeter_voice_quality"

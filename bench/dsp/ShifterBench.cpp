@@ -81,12 +81,14 @@ void phaseStep (benchmark::State& state)
     for (auto& x : spectrum)
         x = uniform (generator);
     const float step = (float) (n / 4 * 6.2831855 / n);
+    phasevocoder::PhaseStepScratch scratch;
+    scratch.allocate (half);
     for (auto _ : state)
     {
         if constexpr (fast)
-            phasevocoder::advanceBinPhases (spectrum.data(), lastPhase.data(), phaseSum.data(), half, step, 1.4983071f);
+            phasevocoder::advanceBinPhases (spectrum.data(), lastPhase.data(), phaseSum.data(), half, step, 1.4983071f, scratch);
         else
-            phasevocoder::advanceBinPhasesReference (spectrum.data(), lastPhase.data(), phaseSum.data(), half, step, 1.4983071f);
+            phasevocoder::advanceBinPhasesLibrary (spectrum.data(), lastPhase.data(), phaseSum.data(), half, step, 1.4983071f);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * (half - 1));

@@ -13,6 +13,7 @@
 // after useAvx2() said yes. Loops written as templates over the vector type
 // (V::load, V::broadcast, V::width and the free functions) serve both.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -109,6 +110,10 @@ inline Int4 shiftLeft (Int4 a) { return { _mm_slli_epi32 (a.v, bits) }; }
 /** All-ones lanes where the integer is not zero. */
 inline Float4 nonZero (Int4 a) { return { _mm_castsi128_ps (_mm_andnot_si128 (_mm_cmpeq_epi32 (a.v, _mm_setzero_si128()), _mm_set1_epi32 (-1))) }; }
 inline Float4 asFloatBits (Int4 a) { return { _mm_castsi128_ps (a.v) }; }
+/** All-ones lanes where the integers are equal. */
+inline Float4 equal (Int4 a, Int4 b) { return { _mm_castsi128_ps (_mm_cmpeq_epi32 (a.v, b.v)) }; }
+/** Bit i set where lane i of a mask is set. */
+inline int laneBits (Float4 mask) { return _mm_movemask_ps (mask.v); }
 
 /** Lanes in the opposite order. */
 inline Float4 reverse (Float4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
@@ -277,6 +282,20 @@ inline Float4 asFloatBits (Int4 a)
     std::memcpy (r.v, a.v, sizeof (r.v));
     return r;
 }
+inline Float4 equal (Int4 a, Int4 b)
+{
+    Float4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = detail::mask (a.v[i] == b.v[i]);
+    return r;
+}
+inline int laneBits (Float4 mask)
+{
+    int bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= (int) (detail::bits (mask.v[i]) >> 31) << i;
+    return bits;
+}
 
 inline Float4 reverse (Float4 a) { return { { a.v[3], a.v[2], a.v[1], a.v[0] } }; }
 template <int i>
@@ -428,6 +447,10 @@ POLYVOXETER_AVX2 inline Float8 nonZero (Int8 a)
     return { _mm256_castsi256_ps (_mm256_xor_si256 (_mm256_cmpeq_epi32 (a.v, _mm256_setzero_si256()), _mm256_set1_epi32 (-1))) };
 }
 POLYVOXETER_AVX2 inline Float8 asFloatBits (Int8 a) { return { _mm256_castsi256_ps (a.v) }; }
+POLYVOXETER_AVX2 inline Float8 equal (Int8 a, Int8 b) { return { _mm256_castsi256_ps (_mm256_cmpeq_epi32 (a.v, b.v)) }; }
+POLYVOXETER_AVX2 inline int laneBits (Float8 mask) { return _mm256_movemask_ps (mask.v); }
+/** c - a * b with one rounding. */
+POLYVOXETER_AVX2 inline Float8 negatedMultiplyAdd (Float8 a, Float8 b, Float8 c) { return { _mm256_fnmadd_ps (a.v, b.v, c.v) }; }
 
 /** Lanes in the opposite order. */
 POLYVOXETER_AVX2 inline Float8 reverse (Float8 a) { return { _mm256_permutevar8x32_ps (a.v, _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0)) }; }
@@ -485,5 +508,76 @@ POLYVOXETER_AVX2 inline void storeTransposed (float* p, Float8 r0, Float8 r1, Fl
 }
 
 #endif
+
+//==============================================================================
+// One float with the operations the vector-generic code uses, lane semantics
+// included (maxps, cvttps2dq), so that a reference can run that code's
+// arithmetic one value at a time.
+
+struct Int1;
+
+struct Float1
+{
+    using Int = Int1;
+    static constexpr int width = 1;
+    static Float1 load (const float* p) { return { *p }; }
+    static Float1 broadcast (float x) { return { x }; }
+    float v;
+};
+
+struct Int1
+{
+    static Int1 load (const int32_t* p) { return { *p }; }
+    static Int1 broadcast (int32_t x) { return { x }; }
+    int32_t v;
+};
+
+inline uint32_t bitsOf (float x)
+{
+    uint32_t u;
+    std::memcpy (&u, &x, sizeof u);
+    return u;
+}
+
+inline float fromBits (uint32_t u)
+{
+    float x;
+    std::memcpy (&x, &u, sizeof x);
+    return x;
+}
+
+inline Float1 maskOf (bool condition) { return { fromBits (condition ? 0xffffffffu : 0u) }; }
+
+inline void store (float* p, Float1 a) { *p = a.v; }
+inline Float1 operator+ (Float1 a, Float1 b) { return { a.v + b.v }; }
+inline Float1 operator- (Float1 a, Float1 b) { return { a.v - b.v }; }
+inline Float1 operator* (Float1 a, Float1 b) { return { a.v * b.v }; }
+inline Float1 operator/ (Float1 a, Float1 b) { return { a.v / b.v }; }
+inline Float1 sqrt (Float1 a) { return { std::sqrt (a.v) }; }
+inline Float1 max (Float1 a, Float1 b) { return { a.v > b.v ? a.v : b.v }; } // as maxps: b unless a > b
+inline Float1 greaterThan (Float1 a, Float1 b) { return maskOf (a.v > b.v); }
+inline Float1 bitAnd (Float1 a, Float1 b) { return { fromBits (bitsOf (a.v) & bitsOf (b.v)) }; }
+inline Float1 bitXor (Float1 a, Float1 b) { return { fromBits (bitsOf (a.v) ^ bitsOf (b.v)) }; }
+inline Float1 select (Float1 mask, Float1 a, Float1 b)
+{
+    const uint32_t m = bitsOf (mask.v);
+    return { fromBits ((m & bitsOf (a.v)) | (~m & bitsOf (b.v))) };
+}
+inline Float1 signBitSet (Float1 a) { return maskOf (std::signbit (a.v)); }
+inline Float1 selectBySign (Float1 signSource, Float1 a, Float1 b) { return std::signbit (signSource.v) ? a : b; }
+inline Float1 operator- (Float1 a) { return { fromBits (bitsOf (a.v) ^ 0x80000000u) }; }
+inline Float1 abs (Float1 a) { return { fromBits (bitsOf (a.v) & 0x7fffffffu) }; }
+inline Float1 copySign (Float1 a, Float1 b) { return { fromBits ((bitsOf (a.v) & 0x7fffffffu) | (bitsOf (b.v) & 0x80000000u)) }; }
+inline Float1 roundToIntegral (Float1 a) { return { std::nearbyint (a.v) }; }
+inline Int1 truncateToInt (Float1 a)
+{
+    // As cvttps2dq: out of range (and NaN) gives the lowest integer.
+    return { a.v > -2147483648.0f && a.v < 2147483648.0f ? (int32_t) a.v : INT32_MIN };
+}
+inline Int1 operator& (Int1 a, Int1 b) { return { a.v & b.v }; }
+inline Int1 operator+ (Int1 a, Int1 b) { return { a.v + b.v }; }
+template <int bits>
+inline Int1 shiftLeft (Int1 a) { return { (int32_t) ((uint32_t) a.v << bits) }; }
+inline Float1 asFloatBits (Int1 a) { return { fromBits ((uint32_t) a.v) }; }
 
 } // namespace simd

@@ -2,8 +2,16 @@
 
 #include "Float4.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <vector>
+
+// Every path must give the same bits, so nothing here may be fused into a
+// multiply-add behind our back: the build compiles this file with
+// floating-point contraction off, and the one fused operation used (in the
+// wrap) is exact.
 
 namespace phasevocoder
 {
@@ -13,26 +21,24 @@ float wrapPhase (float x)
                      : std::fmod (x - pi, twoPi) + pi;
 }
 
-void advanceBinPhasesReference (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio)
+void PhaseStepScratch::allocate (int newMaxHalf)
 {
-    for (int k = 1; k < half; ++k)
-    {
-        const float re = spectrum[k];
-        const float im = -spectrum[half + k];
-        const float magnitude = std::sqrt (re * re + im * im);
-        const float phase = std::atan2 (im, re);
-        const float expected = (float) k * binPhaseStep;
-        const float deviation = wrapPhase (phase - lastPhase[k] - expected);
-        const float synthesis = wrapPhase ((deviation + expected) * ratio + phaseSum[k]);
-        spectrum[k] = magnitude * std::cos (synthesis);
-        spectrum[half + k] = -(magnitude * std::sin (synthesis));
-        lastPhase[k] = phase;
-        phaseSum[k] = synthesis;
-    }
+    maxHalf = newMaxHalf;
+    // Two zero bins before bin 1 (bins -1 and 0); after the last bin two zero
+    // bins plus a vector's reach of the peak comparisons. The other arrays
+    // take whole vectors past the last bin.
+    const auto length = (size_t) maxHalf + 16;
+    magnitudes = std::make_unique<float[]> (length);
+    peakSums = std::make_unique<float[]> (length);
+    peakPhases = std::make_unique<float[]> (length);
+    bits = std::make_unique<int32_t[]> (length);
+    below = std::make_unique<int32_t[]> (length);
 }
 
 namespace
 {
+    using simd::Float1;
+
     /** atan2 with C semantics for signed zeros. The octant reduction leaves
         |z| <= tan (pi/8), where a degree-9 odd polynomial is good to about
         one ulp (coefficients as in the Cephes atanf). */
@@ -85,120 +91,631 @@ namespace
         cosine = simd::bitXor (simd::selectBySign (oddQuadrant, s, c), cosineSign);
     }
 
-    /** wrapPhase for a vector of lanes: x minus the nearest multiple of 2 pi,
-        removed in two parts, the first with few enough bits that its product
-        and difference are exact. Within an ulp of pi either end may come out
-        (the library version rounds x +- pi first and differs there by that
-        rounding, a few ulps of x). */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE V wrap (V x)
+    //==========================================================================
+    // wrapPhase on vectors, exactly. With s the sign of x and h = pi with that
+    // sign, y = x + h has the sign s as well, so fmod (y, 2pi) = s fmod (|y|,
+    // 2pi). fmod is exact: it suffices to remove q turns from a = |y| without
+    // rounding for the right integer q. A quotient rounded from slightly
+    // below 1/2pi never overshoots and falls short by one turn at most, and
+    // while a < wrapRange the difference a - q 2pi lies in [0, 2pi + 0.001)
+    // on a grid of 2^-21, so it is a float: a fused multiply-add delivers it,
+    // or, on SSE2, 2pi split into a high part of 8 bits and a low part of 12,
+    // whose products with q and the first difference are exact.
+
+    constexpr float wrapRange = 4096.0f;
+    constexpr float turnsBelow = (float) ((1.0 / (double) twoPi) * (1.0 - 1.0 / 1048576.0));
+    constexpr float twoPiHigh = 6.28125f;
+    constexpr float twoPiLow = twoPi - twoPiHigh;
+
+    inline simd::Float4 wholeTurns (simd::Float4 a)
     {
-        constexpr float turnHigh = 6.28125f;
-        constexpr float turnLow = twoPi - turnHigh;
-        const V turns = simd::roundToIntegral (x * V::broadcast (1.0f / twoPi));
-        return (x - turns * V::broadcast (turnHigh)) - turns * V::broadcast (turnLow);
+        return simd::toFloat (simd::truncateToInt (a * simd::Float4::broadcast (turnsBelow)));
     }
 
-    /** (Re, -Im) -> (magnitude, phase), in place. */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE void toPolar (float* re, float* negIm)
+    inline simd::Float4 minusTurns (simd::Float4 a, simd::Float4 q)
     {
-        const V x = V::load (re);
-        const V y = -V::load (negIm);
-        simd::store (re, simd::sqrt (x * x + y * y));
-        simd::store (negIm, arcTangent2 (y, x));
+        return (a - q * simd::Float4::broadcast (twoPiHigh)) - q * simd::Float4::broadcast (twoPiLow);
     }
 
-    /** The phase arithmetic on (magnitude, phase) from toPolar, back to (Re, -Im). */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE void advancePolar (float* magnitudeToRe, float* phaseToNegIm, float* lastPhase, float* phaseSum,
-                                                 V binIndex, V binPhaseStep, V ratio)
+#if POLYVOXETER_FLOAT8_AVX2
+    POLYVOXETER_AVX2 inline simd::Float8 wholeTurns (simd::Float8 a)
     {
-        const V magnitude = V::load (magnitudeToRe);
-        const V phase = V::load (phaseToNegIm);
-        const V expected = binIndex * binPhaseStep;
-        const V deviation = wrap ((phase - V::load (lastPhase)) - expected);
-        const V synthesis = wrap ((deviation + expected) * ratio + V::load (phaseSum));
-
-        V sine, cosine;
-        sineCosine (synthesis, sine, cosine);
-        simd::store (magnitudeToRe, magnitude * cosine);
-        simd::store (phaseToNegIm, -(magnitude * sine));
-        simd::store (lastPhase, phase);
-        simd::store (phaseSum, synthesis);
+        return { _mm256_round_ps ((a * simd::Float8::broadcast (turnsBelow)).v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC) };
     }
 
-    /** Bins 1 .. half - 1, V::width at a time. Two passes, the arc tangent
-        in the first and the wraps and sine/cosine in the second: each has a
-        shorter chain of dependent operations per bin, so the processor keeps
-        more bins in flight. */
+    POLYVOXETER_AVX2 inline simd::Float8 minusTurns (simd::Float8 a, simd::Float8 q)
+    {
+        return simd::negatedMultiplyAdd (q, simd::Float8::broadcast (twoPi), a);
+    }
+#endif
+
+    /** Frames whose wrapped values all stay below wrapRange. */
+    struct InRange
+    {
+    };
+
+    /** Every lane through wrapPhase: for frames whose phases could leave the
+        range (never in a shifter, only with ratios far outside theirs). */
+    struct LaneByLane
+    {
+    };
+
     template <typename V>
-    POLYVOXETER_VECTOR_INLINE void advanceAllBins (float* spectrum, float* lastPhase, float* phaseSum, int half,
-                                                   float binPhaseStep, float ratio)
+    POLYVOXETER_VECTOR_INLINE V wrap (V x, InRange)
+    {
+        const V sign = simd::bitAnd (x, V::broadcast (-0.0f));
+        const V halfTurn = simd::bitOr (sign, V::broadcast (pi));
+        const V y = x + halfTurn;
+        const V a = simd::bitXor (y, sign);
+        V r = minusTurns (a, wholeTurns (a));
+        r = r - simd::bitAnd (simd::greaterOrEqual (r, V::broadcast (twoPi)), V::broadcast (twoPi));
+        return simd::bitXor (r, sign) - halfTurn;
+    }
+
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE V wrap (V x, LaneByLane)
+    {
+        float lanes[V::width];
+        simd::store (lanes, x);
+        for (float& lane : lanes)
+            lane = wrapPhase (lane);
+        return V::load (lanes);
+    }
+
+    /** (Re, -Im) -> magnitude and phase. */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void toPolar (V re, V negIm, V& magnitude, V& phase)
+    {
+        const V y = -negIm;
+        magnitude = simd::sqrt (re * re + y * y);
+        phase = arcTangent2 (y, re);
+    }
+
+    //==========================================================================
+    // The vector paths, in five passes over bins 1 .. half - 1: polar form;
+    // every bin's phase as if it were a peak; the peaks, and for every bin
+    // the synthesis and analysed phase of the peak it follows; the locked
+    // phase of the other bins; back to rectangular form. Separate passes
+    // keep each one's chain of dependent operations short, so the processor
+    // keeps more bins in flight.
+
+    /** Bins k .. k + w - 1, of which count < w are real: copies in and out of
+        padded lanes, so the last bins get the same arithmetic as the rest. */
+    template <int w>
+    struct Lanes
+    {
+        float values[w] = {};
+
+        void from (const float* p, int count) { std::copy_n (p, count, values); }
+        void to (float* p, int count) const { std::copy_n (values, count, p); }
+    };
+
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void polarPass (float* spectrum, float* magnitude, int half)
     {
         constexpr int w = V::width;
-        const V step = V::broadcast (binPhaseStep);
-        const V ratioV = V::broadcast (ratio);
+        int k = 1;
+        for (; k + w <= half; k += w)
+        {
+            V m, phase;
+            toPolar (V::load (spectrum + k), V::load (spectrum + half + k), m, phase);
+            simd::store (magnitude + k, m);
+            simd::store (spectrum + half + k, phase);
+        }
+        if (const int count = half - k; count > 0)
+        {
+            Lanes<w> re, negIm;
+            re.from (spectrum + k, count);
+            negIm.from (spectrum + half + k, count);
+            V m, phase;
+            toPolar (V::load (re.values), V::load (negIm.values), m, phase);
+            simd::store (magnitude + k, m);
+            simd::store (negIm.values, phase);
+            negIm.to (spectrum + half + k, count);
+        }
+    }
+
+    /** Every bin's phase as if it were a peak; the analysed phase (in the
+        spectrum's imaginary half since the polar pass) becomes the last phase. */
+    template <typename V, typename Range>
+    POLYVOXETER_VECTOR_INLINE void peakPhase (const float* analysed, float* lastPhase, float* phaseSum, V expected, V ratio)
+    {
+        const V phase = V::load (analysed);
+        const V deviation = wrap ((phase - V::load (lastPhase)) - expected, Range {});
+        simd::store (phaseSum, wrap ((deviation + expected) * ratio + V::load (phaseSum), Range {}));
+        simd::store (lastPhase, phase);
+    }
+
+    template <typename V, typename Range>
+    POLYVOXETER_VECTOR_INLINE void peakPhasePass (const float* spectrum, float* lastPhase, float* phaseSum, int half,
+                                                  float binPhaseStep, float ratio)
+    {
+        constexpr int w = V::width;
+        const V step = V::broadcast (binPhaseStep), ratioV = V::broadcast (ratio);
         float offsets[w];
         for (int i = 0; i < w; ++i)
-            offsets[i] = (float) i;
-        const V laneOffsets = V::load (offsets);
-        const int whole = 1 + (half - 1) / w * w; // end of the whole vectors
+            offsets[i] = (float) (1 + i);
+        V binIndex = V::load (offsets);
 
-        for (int k = 1; k < whole; k += w)
-            toPolar<V> (spectrum + k, spectrum + half + k);
-        V binIndex = V::broadcast (1.0f) + laneOffsets;
-        for (int k = 1; k < whole; k += w)
+        int k = 1;
+        for (; k + w <= half; k += w)
         {
-            advancePolar (spectrum + k, spectrum + half + k, lastPhase + k, phaseSum + k, binIndex, step, ratioV);
+            peakPhase<V, Range> (spectrum + half + k, lastPhase + k, phaseSum + k, binIndex * step, ratioV);
             binIndex = binIndex + V::broadcast ((float) w);
         }
-
-        // The last bins go through the same code on a padded copy, so that
-        // every bin gets identical arithmetic.
-        const int k = whole, remaining = half - whole;
-        if (remaining > 0)
+        if (const int count = half - k; count > 0)
         {
-            float re[w] = {}, negIm[w] = {}, last[w] = {}, sum[w] = {};
-            for (int i = 0; i < remaining; ++i)
-            {
-                re[i] = spectrum[k + i];
-                negIm[i] = spectrum[half + k + i];
-                last[i] = lastPhase[k + i];
-                sum[i] = phaseSum[k + i];
-            }
-            toPolar<V> (re, negIm);
-            advancePolar (re, negIm, last, sum, V::broadcast ((float) k) + laneOffsets, step, ratioV);
-            for (int i = 0; i < remaining; ++i)
-            {
-                spectrum[k + i] = re[i];
-                spectrum[half + k + i] = negIm[i];
-                lastPhase[k + i] = last[i];
-                phaseSum[k + i] = sum[i];
-            }
+            Lanes<w> phase, last, sum;
+            phase.from (spectrum + half + k, count);
+            last.from (lastPhase + k, count);
+            sum.from (phaseSum + k, count);
+            peakPhase<V, Range> (phase.values, last.values, sum.values, binIndex * step, ratioV);
+            last.to (lastPhase + k, count);
+            sum.to (phaseSum + k, count);
         }
     }
 
-    void advanceBinPhasesSse2 (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio)
+    inline int lowestSetBit (unsigned bits)
     {
-        advanceAllBins<simd::Float4> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+#if defined(__GNUC__) || defined(__clang__)
+        return __builtin_ctz (bits);
+#else
+        int i = 0;
+        for (; (bits & 1u) == 0; bits >>= 1)
+            ++i;
+        return i;
+#endif
+    }
+
+    /** Bins from .. to - 1 follow the peak whose phases are given, in whole
+        vectors: may write up to a vector past to, which a later run (or the
+        padding) takes. */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void fillRun (float* followedSum, float* followedPhase, int from, int to, float sum, float phase)
+    {
+        const V sumV = V::broadcast (sum), phaseV = V::broadcast (phase);
+        for (int i = from; i < to; i += V::width)
+        {
+            simd::store (followedSum + i, sumV);
+            simd::store (followedPhase + i, phaseV);
+        }
+    }
+
+    /** peakBits[v]: which bins of vector v are peaks (all of them in a frame
+        without peaks); followedSum, followedPhase: for every bin the
+        synthesis and analysed phase of the peak it follows. */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void findPeaks (const PhaseStepScratch& scratch, const float* lastPhase, const float* phaseSum, int half)
+    {
+        constexpr int w = V::width;
+        float* const magnitude = scratch.magnitudeOfBin0();
+        float* const followedSum = scratch.followedSum();
+        float* const followedPhase = scratch.followedPhase();
+        int32_t* const peakBits = scratch.peakBits();
+        magnitude[-1] = magnitude[0] = 0.0f;
+        std::fill_n (magnitude + half, w + 2, 0.0f);
+
+        int previous = 0, vector = 0;
+        for (int k = 1; k < half; k += w, ++vector)
+        {
+            const V m = V::load (magnitude + k);
+            const V isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, V::load (magnitude + k - 1)),
+                                                         simd::greaterThan (m, V::load (magnitude + k - 2))),
+                                           simd::bitAnd (simd::greaterOrEqual (m, V::load (magnitude + k + 1)),
+                                                         simd::greaterOrEqual (m, V::load (magnitude + k + 2))));
+            const int bits = simd::laneBits (isPeak) & ((1 << std::min (w, half - k)) - 1);
+            peakBits[vector] = bits;
+            for (unsigned rest = (unsigned) bits; rest != 0; rest &= rest - 1)
+            {
+                const int peak = k + lowestSetBit (rest);
+                // Up to the peak: bins closer to the previous peak follow it,
+                // the rest (and a bin exactly halfway) this one.
+                const int boundary = previous == 0 ? 1 : (previous + peak + 1) / 2;
+                if (previous != 0)
+                    fillRun<V> (followedSum, followedPhase, previous + 1, boundary, phaseSum[previous], lastPhase[previous]);
+                fillRun<V> (followedSum, followedPhase, boundary, peak + 1, phaseSum[peak], lastPhase[peak]);
+                previous = peak;
+            }
+        }
+
+        if (previous == 0)
+            std::fill_n (peakBits, vector, (1 << w) - 1);
+        else
+        {
+            fillRun<V> (followedSum, followedPhase, previous + 1, half, phaseSum[previous], lastPhase[previous]);
+        }
+    }
+
+    /** Peaks keep their own phase, the other bins follow theirs. */
+    template <typename V, typename Range>
+    POLYVOXETER_VECTOR_INLINE void lock (float* phaseSum, const float* phase, const float* followedSum,
+                                         const float* followedPhase, int bits)
+    {
+        using Int = typename V::Int;
+        int32_t laneBit[V::width];
+        for (int i = 0; i < V::width; ++i)
+            laneBit[i] = 1 << i;
+        const Int lanes = Int::load (laneBit);
+        const V isPeak = simd::equal (Int::broadcast (bits) & lanes, lanes);
+        const V locked = wrap ((V::load (followedSum) + V::load (phase)) - V::load (followedPhase), Range {});
+        simd::store (phaseSum, simd::select (isPeak, V::load (phaseSum), locked));
+    }
+
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void toRectangular (float* re, float* negIm, const float* magnitude, const float* synthesis)
+    {
+        V sine, cosine;
+        sineCosine (V::load (synthesis), sine, cosine);
+        const V m = V::load (magnitude);
+        simd::store (re, m * cosine);
+        simd::store (negIm, -(m * sine));
+    }
+
+    template <typename V, typename Range>
+    POLYVOXETER_VECTOR_INLINE void lockPass (float* spectrum, const float* lastPhase, float* phaseSum, int half,
+                                             const PhaseStepScratch& scratch)
+    {
+        constexpr int w = V::width;
+        const float* const followedSum = scratch.followedSum();
+        const float* const followedPhase = scratch.followedPhase();
+        const int32_t* const peakBits = scratch.peakBits();
+
+        int k = 1, vector = 0;
+        for (; k + w <= half; k += w, ++vector)
+            lock<V, Range> (phaseSum + k, lastPhase + k, followedSum + k, followedPhase + k, peakBits[vector]);
+        if (const int count = half - k; count > 0)
+        {
+            Lanes<w> sum, phase;
+            sum.from (phaseSum + k, count);
+            phase.from (lastPhase + k, count);
+            lock<V, Range> (sum.values, phase.values, followedSum + k, followedPhase + k, peakBits[vector]);
+            sum.to (phaseSum + k, count);
+        }
+    }
+
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void rectangularPass (float* spectrum, const float* phaseSum, int half, const float* magnitude)
+    {
+        constexpr int w = V::width;
+        int k = 1;
+        for (; k + w <= half; k += w)
+            toRectangular<V> (spectrum + k, spectrum + half + k, magnitude + k, phaseSum + k);
+        if (const int count = half - k; count > 0)
+        {
+            Lanes<w> re, negIm, sum;
+            sum.from (phaseSum + k, count);
+            toRectangular<V> (re.values, negIm.values, magnitude + k, sum.values);
+            re.to (spectrum + k, count);
+            negIm.to (spectrum + half + k, count);
+        }
+    }
+
+    template <typename V, typename Range>
+    POLYVOXETER_VECTOR_INLINE void advanceAllBins (float* spectrum, float* lastPhase, float* phaseSum, int half,
+                                                   float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
+    {
+        polarPass<V> (spectrum, scratch.magnitudeOfBin0(), half);
+        peakPhasePass<V, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+        findPeaks<V> (scratch, lastPhase, phaseSum, half);
+        lockPass<V, Range> (spectrum, lastPhase, phaseSum, half, scratch);
+        rectangularPass<V> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
+    }
+
+    /** Whether every value wrapped in a frame stays below wrapRange, given
+        analysed and stored phases within [-pi, pi]. */
+    bool phasesStayInRange (int half, float binPhaseStep, float ratio)
+    {
+        const double largestAdvance = (double) (half - 1) * std::abs ((double) binPhaseStep);
+        const double largest = std::max (largestAdvance + 2.0 * pi, (largestAdvance + pi) * std::abs ((double) ratio) + pi) + pi;
+        return largest < (double) wrapRange - 1.0;
+    }
+
+    void advanceBinPhasesSse2 (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep,
+                               float ratio, const PhaseStepScratch& scratch)
+    {
+        if (phasesStayInRange (half, binPhaseStep, ratio))
+            advanceAllBins<simd::Float4, InRange> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+        else
+            advanceAllBins<simd::Float4, LaneByLane> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
     }
 
 #if POLYVOXETER_FLOAT8_AVX2
-    POLYVOXETER_AVX2 void advanceBinPhasesAvx2 (float* spectrum, float* lastPhase, float* phaseSum, int half,
-                                                float binPhaseStep, float ratio)
+    //==========================================================================
+    // On AVX2 the peak each bin follows is found without branches: for each
+    // set of peak lanes in a vector, a table gives every lane the nearest
+    // peak lane at or below it and at or above it (-1 for none); permutes
+    // pick those peaks' phases, and a carry brings in the nearest peak of the
+    // vectors before (a forward pass) and after (the backward locking pass).
+
+    struct LaneTables
     {
-        advanceAllBins<simd::Float8> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+        int8_t below[256][8];
+        int8_t above[256][8];
+    };
+
+    constexpr LaneTables makeLaneTables()
+    {
+        LaneTables t {};
+        for (int bits = 0; bits < 256; ++bits)
+        {
+            for (int lane = 0; lane < 8; ++lane)
+            {
+                int below = -1, above = -1;
+                for (int j = lane; j >= 0 && below < 0; --j)
+                    if ((bits >> j) & 1)
+                        below = j;
+                for (int j = lane; j < 8 && above < 0; ++j)
+                    if ((bits >> j) & 1)
+                        above = j;
+                t.below[bits][lane] = (int8_t) below;
+                t.above[bits][lane] = (int8_t) above;
+            }
+        }
+        return t;
+    }
+
+    constexpr LaneTables laneTables = makeLaneTables();
+
+    /** A peak as the passes carry it: bin, synthesis and analysed phase. */
+    struct PeakLanes
+    {
+        simd::Int8 bin;
+        simd::Float8 sum, phase;
+    };
+
+    /** For each lane, the peak at table lane (own vector: bins first + lane,
+        phases sum, phase) or, where the table says -1, the carried one. */
+    POLYVOXETER_AVX2 inline PeakLanes pickPeaks (const int8_t* table, int first, simd::Float8 sum, simd::Float8 phase,
+                                                 const PeakLanes& carried)
+    {
+        const __m256i lane = _mm256_cvtepi8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (table)));
+        const simd::Float8 none { _mm256_castsi256_ps (lane) }; // sign set for -1
+        const simd::Int8 laneV { lane };
+        PeakLanes p;
+        p.sum = simd::selectBySign (none, carried.sum, simd::permute (sum, laneV));
+        p.phase = simd::selectBySign (none, carried.phase, simd::permute (phase, laneV));
+        p.bin = { _mm256_castps_si256 (simd::selectBySign (none, simd::asFloatBits (carried.bin),
+                                                           simd::asFloatBits (laneV + simd::Int8::broadcast (first))).v) };
+        return p;
+    }
+
+    /** Lane i of every member of p, in all lanes. */
+    template <int i>
+    POLYVOXETER_AVX2 inline PeakLanes broadcastPeak (const PeakLanes& p)
+    {
+        const simd::Int8 index = simd::Int8::broadcast (i);
+        return { { _mm256_permutevar8x32_epi32 (p.bin.v, index.v) }, simd::permute (p.sum, index), simd::permute (p.phase, index) };
+    }
+
+    /** Peak bits of every vector, as findPeaks gives them, without the fills. */
+    POLYVOXETER_AVX2 inline void peakBitsAvx2 (const PhaseStepScratch& scratch, int half)
+    {
+        using simd::Float8;
+        float* const magnitude = scratch.magnitudeOfBin0();
+        int32_t* const peakBits = scratch.peakBits();
+        magnitude[-1] = magnitude[0] = 0.0f;
+        std::fill_n (magnitude + half, 8 + 2, 0.0f);
+
+        int any = 0, vector = 0;
+        for (int k = 1; k < half; k += 8, ++vector)
+        {
+            const Float8 m = Float8::load (magnitude + k);
+            const Float8 isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, Float8::load (magnitude + k - 1)),
+                                                              simd::greaterThan (m, Float8::load (magnitude + k - 2))),
+                                                simd::bitAnd (simd::greaterOrEqual (m, Float8::load (magnitude + k + 1)),
+                                                              simd::greaterOrEqual (m, Float8::load (magnitude + k + 2))));
+            const int bits = simd::laneBits (isPeak) & ((1 << std::min (8, half - k)) - 1);
+            peakBits[vector] = bits;
+            any |= bits;
+        }
+        if (any == 0)
+            std::fill_n (peakBits, vector, 255);
+    }
+
+    /** Loads 8 bins from first, padding lanes past half - 1 with zeros. */
+    POLYVOXETER_AVX2 inline simd::Float8 loadBins (const float* p, int first, int half)
+    {
+        if (first + 8 <= half)
+            return simd::Float8::load (p + first);
+        Lanes<8> padded;
+        padded.from (p + first, half - first);
+        return simd::Float8::load (padded.values);
+    }
+
+    POLYVOXETER_AVX2 inline void storeBins (float* p, int first, int half, simd::Float8 value)
+    {
+        if (first + 8 <= half)
+            return simd::store (p + first, value);
+        Lanes<8> padded;
+        simd::store (padded.values, value);
+        padded.to (p + first, half - first);
+    }
+
+    /** For every bin, the nearest peak at or below it (bin -2^20 for none). */
+    POLYVOXETER_AVX2 inline void peaksBelowAvx2 (const PhaseStepScratch& scratch, const float* lastPhase, const float* phaseSum, int half)
+    {
+        const int32_t* const peakBits = scratch.peakBits();
+        float* const belowSum = scratch.followedSum();
+        float* const belowPhase = scratch.followedPhase();
+        int32_t* const belowBin = scratch.peakBelow();
+        PeakLanes carried { simd::Int8::broadcast (-(1 << 20)), simd::Float8::broadcast (0.0f), simd::Float8::broadcast (0.0f) };
+        int vector = 0;
+        for (int k = 1; k < half; k += 8, ++vector)
+        {
+            const PeakLanes below = pickPeaks (laneTables.below[peakBits[vector]], k, loadBins (phaseSum, k, half),
+                                               loadBins (lastPhase, k, half), carried);
+            simd::store (belowSum + k, below.sum);
+            simd::store (belowPhase + k, below.phase);
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (belowBin + k), below.bin.v);
+            carried = broadcastPeak<7> (below);
+        }
+    }
+
+    /** From the last vector down: the nearest peak at or above each bin, the
+        nearer of that and the one below (the upper one when both are as
+        near), and the locked phase. */
+    template <typename Range>
+    POLYVOXETER_AVX2 inline void lockPassAvx2 (const float* lastPhase, float* phaseSum, int half, const PhaseStepScratch& scratch)
+    {
+        using simd::Float8;
+        using simd::Int8;
+        const int32_t* const peakBits = scratch.peakBits();
+        const float* const belowSum = scratch.followedSum();
+        const float* const belowPhase = scratch.followedPhase();
+        const int32_t* const belowBin = scratch.peakBelow();
+        alignas (32) static constexpr int32_t laneOffsets[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
+        alignas (32) static constexpr int32_t laneBit[8] = { 1, 2, 4, 8, 16, 32, 64, 128 };
+        const Int8 offsets = Int8::load (laneOffsets), bitOfLane = Int8::load (laneBit);
+
+        PeakLanes carried { Int8::broadcast (1 << 20), Float8::broadcast (0.0f), Float8::broadcast (0.0f) };
+        const int vectors = (half - 1 + 7) / 8;
+        for (int vector = vectors - 1; vector >= 0; --vector)
+        {
+            const int k = 1 + 8 * vector, bits = peakBits[vector];
+            const Float8 sum = loadBins (phaseSum, k, half), phase = loadBins (lastPhase, k, half);
+            const PeakLanes above = pickPeaks (laneTables.above[bits], k, sum, phase, carried);
+            carried = broadcastPeak<0> (above);
+
+            const Int8 bin = offsets + Int8::broadcast (k);
+            const Int8 below = Int8::load (belowBin + k);
+            // above.bin - bin > bin - below: the peak below is nearer.
+            const Float8 takeBelow { _mm256_castsi256_ps (_mm256_cmpgt_epi32 ((above.bin - bin).v, (bin - below).v)) };
+            const Float8 followedSum = simd::select (takeBelow, Float8::load (belowSum + k), above.sum);
+            const Float8 followedPhase = simd::select (takeBelow, Float8::load (belowPhase + k), above.phase);
+
+            const Float8 isPeak = simd::equal (Int8::broadcast (bits) & bitOfLane, bitOfLane);
+            const Float8 locked = wrap ((followedSum + phase) - followedPhase, Range {});
+            storeBins (phaseSum, k, half, simd::select (isPeak, sum, locked));
+        }
+    }
+
+    template <typename Range>
+    POLYVOXETER_AVX2 inline void advanceAllBinsAvx2 (float* spectrum, float* lastPhase, float* phaseSum, int half,
+                                                     float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
+    {
+        using simd::Float8;
+        polarPass<Float8> (spectrum, scratch.magnitudeOfBin0(), half);
+        peakPhasePass<Float8, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+        peakBitsAvx2 (scratch, half);
+        peaksBelowAvx2 (scratch, lastPhase, phaseSum, half);
+        lockPassAvx2<Range> (lastPhase, phaseSum, half, scratch);
+        rectangularPass<Float8> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
+    }
+
+    POLYVOXETER_AVX2 void advanceBinPhasesAvx2 (float* spectrum, float* lastPhase, float* phaseSum, int half,
+                                                float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
+    {
+        if (phasesStayInRange (half, binPhaseStep, ratio))
+            advanceAllBinsAvx2<InRange> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+        else
+            advanceAllBinsAvx2<LaneByLane> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
     }
 #endif
+
+    //==========================================================================
+    // One bin at a time, written as the rule reads.
+
+    struct PolynomialFunctions
+    {
+        static float arcTangent2 (float y, float x) { return ::phasevocoder::arcTangent2 (Float1 { y }, Float1 { x }).v; }
+        static void sineCosine (float x, float& sine, float& cosine)
+        {
+            Float1 s, c;
+            ::phasevocoder::sineCosine (Float1 { x }, s, c);
+            sine = s.v;
+            cosine = c.v;
+        }
+    };
+
+    struct LibraryFunctions
+    {
+        static float arcTangent2 (float y, float x) { return std::atan2 (y, x); }
+        static void sineCosine (float x, float& sine, float& cosine)
+        {
+            sine = std::sin (x);
+            cosine = std::cos (x);
+        }
+    };
+
+    template <typename Functions>
+    void advanceOneBinAtATime (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio)
+    {
+        if (half < 2)
+            return;
+        std::vector<float> magnitude ((size_t) half), phase ((size_t) half), synthesis ((size_t) half);
+        for (int k = 1; k < half; ++k)
+        {
+            const float re = spectrum[k], im = -spectrum[half + k];
+            magnitude[(size_t) k] = std::sqrt (re * re + im * im);
+            phase[(size_t) k] = Functions::arcTangent2 (im, re);
+        }
+
+        const auto m = [&] (int k) { return magnitude[(size_t) k]; };
+        const auto inRange = [&] (int k) { return k >= 1 && k < half; };
+        std::vector<bool> isPeak ((size_t) half, false);
+        bool anyPeak = false;
+        for (int k = 1; k < half; ++k)
+        {
+            isPeak[(size_t) k] = m (k) > 0.0f && (! inRange (k - 1) || m (k) > m (k - 1)) && (! inRange (k - 2) || m (k) > m (k - 2))
+                                 && (! inRange (k + 1) || m (k) >= m (k + 1)) && (! inRange (k + 2) || m (k) >= m (k + 2));
+            anyPeak = anyPeak || isPeak[(size_t) k];
+        }
+
+        for (int k = 1; k < half; ++k)
+        {
+            if (isPeak[(size_t) k] || ! anyPeak)
+            {
+                const float expected = (float) k * binPhaseStep;
+                const float deviation = wrapPhase (phase[(size_t) k] - lastPhase[k] - expected);
+                synthesis[(size_t) k] = wrapPhase ((deviation + expected) * ratio + phaseSum[k]);
+            }
+        }
+        for (int k = 1; anyPeak && k < half; ++k)
+        {
+            if (isPeak[(size_t) k])
+                continue;
+            int peak = 0;
+            for (int distance = 1; peak == 0; ++distance)
+            {
+                if (inRange (k + distance) && isPeak[(size_t) (k + distance)])
+                    peak = k + distance; // the upper one first: halfway goes up
+                else if (inRange (k - distance) && isPeak[(size_t) (k - distance)])
+                    peak = k - distance;
+            }
+            synthesis[(size_t) k] = wrapPhase (synthesis[(size_t) peak] + phase[(size_t) k] - phase[(size_t) peak]);
+        }
+
+        for (int k = 1; k < half; ++k)
+        {
+            float sine, cosine;
+            Functions::sineCosine (synthesis[(size_t) k], sine, cosine);
+            spectrum[k] = m (k) * cosine;
+            spectrum[half + k] = -(m (k) * sine);
+            lastPhase[k] = phase[(size_t) k];
+            phaseSum[k] = synthesis[(size_t) k];
+        }
+    }
 } // namespace
 
-void advanceBinPhases (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio)
+void advanceBinPhasesReference (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio)
 {
+    advanceOneBinAtATime<PolynomialFunctions> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+}
+
+void advanceBinPhasesLibrary (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio)
+{
+    advanceOneBinAtATime<LibraryFunctions> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+}
+
+void advanceBinPhases (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio,
+                       const PhaseStepScratch& scratch)
+{
+    if (half < 2)
+        return;
 #if POLYVOXETER_FLOAT8_AVX2
     if (simd::useAvx2())
-        return advanceBinPhasesAvx2 (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+        return advanceBinPhasesAvx2 (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
 #endif
-    advanceBinPhasesSse2 (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+    advanceBinPhasesSse2 (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
 }
 } // namespace phasevocoder

@@ -379,6 +379,7 @@ void PhaseVocoderFrame::allocate (int maxFrameSize)
     synthesis = std::make_unique<float[]> ((size_t) (capacity + 1 + interpolationPadding));
     synthesisWindow = std::make_unique<float[]> ((size_t) capacity);
     shortSynthesisWindow = std::make_unique<float[]> ((size_t) capacity / 2); // a short transform is at most N / 2
+    phaseStepScratch.allocate (capacity / 2);
 }
 
 void PhaseVocoderFrame::clear()
@@ -416,6 +417,7 @@ namespace
         float* synthesis;
         const float* synthesisWindow;
         const float* shortSynthesisWindow;
+        const phasevocoder::PhaseStepScratch& phaseStepScratch;
     };
 
     /** L = N: the positions are the samples themselves. */
@@ -468,7 +470,7 @@ namespace
 
         plan.transform->forward (f.spectrum, f.work);
         phasevocoder::advanceBinPhases (f.spectrum, f.channel.lastPhase.get(), f.channel.phaseSum.get(),
-                                        plan.halfFrame, plan.binPhaseStep, f.ratio);
+                                        plan.halfFrame, plan.binPhaseStep, f.ratio, f.phaseStepScratch);
 
         // Squeeze or stretch the frame to L = N / ratio samples, which moves every
         // frequency by the ratio, and add it into the accumulator. L is kept
@@ -499,7 +501,7 @@ namespace
 void PhaseVocoderFrame::process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio)
 {
     const FrameData data { plan, channel, ratio, spectrum.get(), work.get(), synthesis.get(),
-                           synthesisWindow.get(), shortSynthesisWindow.get() };
+                           synthesisWindow.get(), shortSynthesisWindow.get(), phaseStepScratch };
 #if POLYVOXETER_FLOAT8_AVX2
     if (simd::useAvx2())
         return processFrameAvx2 (data);

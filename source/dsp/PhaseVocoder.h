@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DspBase.h"
+#include "PhaseAdvance.h"
 #include "RealFFT.h"
 
 #include <memory>
@@ -109,6 +110,7 @@ public:
 
 private:
     std::unique_ptr<float[]> spectrum, work, synthesis, synthesisWindow, shortSynthesisWindow;
+    phasevocoder::PhaseStepScratch phaseStepScratch;
     int capacity = 0;
 };
 

@@ -401,31 +401,31 @@ TEST (PVPitchShifterFixLenFourVoices, ResetReturnsToSilence)
 
 TEST (PVPitchShifterFixLenFourVoices, CopyLeftToRightLetsTheRightSideContinueFromTheLeft)
 {
+    // The same input on both sides throughout, so the band-limiting filters
+    // agree; only the voices' right channels fall behind while the voices run
+    // on the left alone.
     Settings s;
     s.levels = { 1.0f, 1.0f, 1.0f, 1.0f };
-    const auto a = noise (5000, 8), b = noise (5000, 9), x = sine (440.0, fs, 3000);
+    const auto a = noise (5000, 8), b = noise (3000, 9), x = sine (440.0, fs, 5000);
     const std::vector<double> silence (5000, 0.0);
 
-    auto worstDifferenceAfterSwitch = [&] (bool copy) {
+    auto afterSwitch = [&] (bool copy) {
         auto voices = makeVoices (s);
-        runStereo (*voices, a, b, silence, silence, false, Pan {});
+        runStereo (*voices, a, a, silence, silence, false, Pan {});
+        runStereo (*voices, b, b, silence, silence, true, Pan {});
         if (copy)
             voices->copyLeftToRight();
-        const auto out = runStereo (*voices, x, x, silence, silence, false, Pan {});
-        double worst = 0.0;
-        for (size_t i = 0; i < x.size(); ++i)
-            worst = std::max (worst, std::abs (out.left[i] - out.right[i]));
-        return worst;
+        return runStereo (*voices, x, x, silence, silence, false, Pan {});
     };
 
-    // Only the band-limiting filters' own state (not copied; it fades within
-    // milliseconds) keeps the sides apart, by far less than the voices' own
-    // history would for a whole frame.
-    const double copied = worstDifferenceAfterSwitch (true);
-    const double notCopied = worstDifferenceAfterSwitch (false);
-    EXPECT_GT (notCopied, 1.0);
-    EXPECT_LT (copied, 0.1);
-    EXPECT_LT (copied, notCopied / 20.0);
+    const auto copied = afterSwitch (true);
+    EXPECT_EQ (copied.left, copied.right);
+
+    const auto stale = afterSwitch (false);
+    double worst = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+        worst = std::max (worst, std::abs (stale.left[i] - stale.right[i]));
+    EXPECT_GT (worst, 0.1);
 }
 
 TEST (PVPitchShifterFixLenFourVoices, LowSampleRatesStayFinite)

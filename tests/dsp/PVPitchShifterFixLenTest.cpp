@@ -167,6 +167,85 @@ INSTANTIATE_TEST_SUITE_P (Ratios, ShifterFrequencyTest,
                           [] (const auto& info) { return std::string (info.param.name); });
 
 // ---------------------------------------------------------------------------
+// Every partial keeps its level: the bins that carry one move together.
+
+struct FlatnessCase
+{
+    int semitones;
+    double sampleRate;
+};
+
+class ShifterFlatnessTest : public ::testing::TestWithParam<FlatnessCase>
+{
+};
+
+TEST_P (ShifterFlatnessTest, SteadySinesComeOutAtOneLevelWhateverTheirFrequency)
+{
+    // Frequencies on and between the bins of every frame size, among them
+    // 700 Hz, which a fifth up once lost almost entirely.
+    const auto c = GetParam();
+    const float ratio = (float) std::pow (2.0, c.semitones / 12.0);
+    auto shifter = plannedShifter (ratio);
+    double lowest = 1e9, highest = -1e9;
+    for (const double f : { 150.0, 233.0, 440.0, 523.0, 700.0, 900.0, 1234.0, 1700.0, 2345.0, 3100.0, 4000.0 })
+    {
+        if (f * ratio > 10000.0)
+            continue;
+        shifter->reset();
+        const auto x = sine (f, c.sampleRate, 8192 + 8192);
+        const auto y = processMono (*shifter, x);
+        const double level = 20.0 * std::log10 (rms (y, 8192, 16384) / rms (x, 8192, 16384));
+        lowest = std::min (lowest, level);
+        highest = std::max (highest, level);
+    }
+    EXPECT_LT (highest - lowest, 1.0) << c.semitones << " semitones at " << c.sampleRate;
+}
+
+INSTANTIATE_TEST_SUITE_P (Intervals, ShifterFlatnessTest,
+                          ::testing::Values (FlatnessCase { -24, 44100.0 }, FlatnessCase { -12, 48000.0 },
+                                             FlatnessCase { -5, 44100.0 }, FlatnessCase { 4, 48000.0 },
+                                             FlatnessCase { 7, 44100.0 }, FlatnessCase { 7, 48000.0 },
+                                             FlatnessCase { 12, 44100.0 }, FlatnessCase { 24, 48000.0 }),
+                          [] (const auto& info) {
+                              const auto& c = info.param;
+                              return (c.semitones < 0 ? "Down" : "Up") + std::to_string (std::abs (c.semitones)) + "At"
+                                     + std::to_string ((int) c.sampleRate);
+                          });
+
+struct PurityCase
+{
+    int semitones;
+    double sampleRate;
+    double tone;
+    double floorDb; // every other component at least this far down
+};
+
+class ShifterPurityTest : public ::testing::TestWithParam<PurityCase>
+{
+};
+
+TEST_P (ShifterPurityTest, ASteadyToneComesOutWithoutSpuriousComponents)
+{
+    const auto c = GetParam();
+    const float ratio = (float) std::pow (2.0, c.semitones / 12.0);
+    auto shifter = plannedShifter (ratio);
+    const auto y = processMono (*shifter, sine (c.tone, c.sampleRate, 8192 + Spectrum::length));
+    EXPECT_LT (strongestSpuriousDb (y, 8192, c.sampleRate, c.tone * ratio, 10000.0), -c.floorDb)
+        << c.semitones << " semitones, " << c.tone << " Hz at " << c.sampleRate;
+}
+
+INSTANTIATE_TEST_SUITE_P (Tones, ShifterPurityTest,
+                          ::testing::Values (PurityCase { 7, 44100.0, 440.0, 70.0 }, PurityCase { 7, 48000.0, 440.0, 70.0 },
+                                             PurityCase { -12, 44100.0, 440.0, 70.0 }, PurityCase { -12, 48000.0, 1000.0, 70.0 },
+                                             PurityCase { 12, 44100.0, 440.0, 70.0 }, PurityCase { 12, 48000.0, 1000.0, 70.0 },
+                                             PurityCase { 4, 44100.0, 440.0, 70.0 }, PurityCase { -24, 48000.0, 440.0, 70.0 }),
+                          [] (const auto& info) {
+                              const auto& c = info.param;
+                              return (c.semitones < 0 ? "Down" : "Up") + std::to_string (std::abs (c.semitones)) + "Tone"
+                                     + std::to_string ((int) c.tone) + "At" + std::to_string ((int) c.sampleRate);
+                          });
+
+// ---------------------------------------------------------------------------
 // Channels.
 
 TEST (PVPitchShifterFixLen, MonoProcessingLeavesTheRightChannelAlone)

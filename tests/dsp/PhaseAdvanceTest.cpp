@@ -1,21 +1,35 @@
 #include "Float4.h"
 #include "PhaseAdvance.h"
+#include "RealFFT.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
-using phasevocoder::advanceBinPhases;
-using phasevocoder::advanceBinPhasesReference;
+using phasevocoder::wrapPhase;
 
 namespace
 {
 struct BinState
 {
     std::vector<float> spectrum, lastPhase, phaseSum;
+
+    explicit BinState (int half)
+        : spectrum ((size_t) (2 * half), 0.0f), lastPhase ((size_t) (half + 1), 0.0f), phaseSum ((size_t) (half + 1), 0.0f)
+    {
+    }
+
+    bool sameBits (const BinState& other) const
+    {
+        auto same = [] (const std::vector<float>& a, const std::vector<float>& b) {
+            return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+        };
+        return same (spectrum, other.spectrum) && same (lastPhase, other.lastPhase) && same (phaseSum, other.phaseSum);
+    }
 };
 
 /** A spectrum with magnitudes over six decades and phases in every quadrant,
@@ -24,10 +38,7 @@ BinState randomState (int half, unsigned seed)
 {
     std::mt19937 generator (seed);
     std::uniform_real_distribution<float> phase (-3.1415927f, 3.1415927f), decades (-4.0f, 2.0f);
-    BinState s;
-    s.spectrum.resize ((size_t) (2 * half));
-    s.lastPhase.resize ((size_t) (half + 1));
-    s.phaseSum.resize ((size_t) (half + 1));
+    BinState s (half);
     for (int k = 0; k <= half; ++k)
     {
         const float m = std::pow (10.0f, decades (generator)), p = phase (generator);
@@ -55,6 +66,44 @@ double angleDifference (double a, double b)
 {
     return std::abs (std::remainder (a - b, 6.283185307179586));
 }
+
+enum class Path
+{
+    reference,
+    sse2,
+    avx2
+};
+
+const char* name (Path path) { return path == Path::reference ? "reference" : (path == Path::sse2 ? "SSE2" : "AVX2"); }
+
+/** The paths this processor runs, reference first. */
+std::vector<Path> paths()
+{
+    std::vector<Path> all { Path::reference, Path::sse2 };
+    if (simd::hasAvx2())
+        all.push_back (Path::avx2);
+    return all;
+}
+
+void step (Path path, BinState& s, int half, float binPhaseStep, float ratio)
+{
+    if (path == Path::reference)
+        return phasevocoder::advanceBinPhasesReference (s.spectrum.data(), s.lastPhase.data(), s.phaseSum.data(), half,
+                                                        binPhaseStep, ratio);
+    phasevocoder::PhaseStepScratch scratch;
+    scratch.allocate (half);
+    simd::allowAvx2 (path == Path::avx2);
+    phasevocoder::advanceBinPhases (s.spectrum.data(), s.lastPhase.data(), s.phaseSum.data(), half, binPhaseStep, ratio, scratch);
+    simd::allowAvx2 (true);
+}
+
+/** The classic synthesis phase of bin k, written as the rule reads. */
+float classicPhase (float phase, float lastPhase, float phaseSum, int k, float binPhaseStep, float ratio)
+{
+    const float expected = (float) k * binPhaseStep;
+    const float deviation = wrapPhase (phase - lastPhase - expected);
+    return wrapPhase ((deviation + expected) * ratio + phaseSum);
+}
 } // namespace
 
 struct AdvanceCase
@@ -66,86 +115,213 @@ struct AdvanceCase
 
 class PhaseAdvanceTest : public ::testing::TestWithParam<AdvanceCase>
 {
+protected:
+    int half() const { return GetParam().frameSize / 2; }
+    float binPhaseStep() const { return (float) (GetParam().hop * 6.2831855 / GetParam().frameSize); }
 };
 
-namespace
+TEST_P (PhaseAdvanceTest, EveryInstructionSetGivesTheReferenceBits)
 {
-/** Runs the fast step and the library one on the same random frame and
-    compares every bin within float tolerance. */
-::testing::AssertionResult fastStepMatchesLibrary (const AdvanceCase& c, unsigned seed)
-{
-    const int half = c.frameSize / 2;
-    const float binPhaseStep = (float) (c.hop * 6.2831855 / c.frameSize);
-    auto fast = randomState (half, seed);
-    auto reference = fast;
-    advanceBinPhases (fast.spectrum.data(), fast.lastPhase.data(), fast.phaseSum.data(), half, binPhaseStep, c.ratio);
-    advanceBinPhasesReference (reference.spectrum.data(), reference.lastPhase.data(), reference.phaseSum.data(), half, binPhaseStep, c.ratio);
-
-    for (int k = 1; k < half; ++k)
+    // Consecutive random frames, so that each path also carries its own phases on.
+    const auto c = GetParam();
+    for (unsigned seed = 1; seed <= 8; ++seed)
     {
-        // The synthesis phase passes through sums as large as k * step * ratio,
-        // whose rounding (a few ulps of that size) both versions share.
-        const double largest = (k * (double) binPhaseStep + 7.0) * std::max (1.0f, c.ratio) + 7.0;
-        const double phaseTolerance = 2e-6 + 8.0 * FLT_EPSILON * largest;
-        const double re = reference.spectrum[(size_t) k], negIm = reference.spectrum[(size_t) (half + k)];
-        const double valueTolerance = std::hypot (re, negIm) * (phaseTolerance + 1e-6) + 1e-30;
-        const auto fail = [&] (const char* what) { return ::testing::AssertionFailure() << what << ", seed " << seed << " bin " << k; };
-
-        if (angleDifference (fast.lastPhase[(size_t) k], reference.lastPhase[(size_t) k]) > 1e-6)
-            return fail ("analysed phase");
-        if (angleDifference (fast.phaseSum[(size_t) k], reference.phaseSum[(size_t) k]) > phaseTolerance)
-            return fail ("synthesis phase");
-        if (std::abs (fast.phaseSum[(size_t) k]) > 3.1415930f)
-            return fail ("synthesis phase not wrapped");
-        if (std::abs (fast.spectrum[(size_t) k] - re) > valueTolerance)
-            return fail ("real part");
-        if (std::abs (fast.spectrum[(size_t) (half + k)] - negIm) > valueTolerance)
-            return fail ("imaginary part");
+        std::vector<BinState> states (paths().size(), BinState (half()));
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            const auto input = randomState (half(), seed * 100 + (unsigned) frame);
+            for (size_t i = 0; i < states.size(); ++i)
+            {
+                states[i].spectrum = input.spectrum;
+                if (frame == 0)
+                    states[i] = input;
+                step (paths()[i], states[i], half(), binPhaseStep(), c.ratio);
+            }
+            for (size_t i = 1; i < states.size(); ++i)
+                ASSERT_TRUE (states[i].sameBits (states[0])) << name (paths()[i]) << ", seed " << seed << " frame " << frame;
+        }
     }
-    return ::testing::AssertionSuccess();
 }
-} // namespace
 
-TEST_P (PhaseAdvanceTest, FastStepStaysWithinFloatToleranceOfTheLibraryFunctions)
+TEST_P (PhaseAdvanceTest, SilentFramesAdvanceEveryBinByTheClassicStepExactly)
 {
+    // After silence every analysed phase is 0, so the deviation is wrap (-k *
+    // step), which for many bins lies on an odd multiple of pi: there the
+    // wrap must round as written, or the bin's phase sum is off by 2 pi.
+    const auto c = GetParam();
+    for (const Path path : paths())
+    {
+        BinState s (half());
+        std::vector<float> expected ((size_t) half() + 1, 0.0f);
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            std::fill (s.spectrum.begin(), s.spectrum.end(), 0.0f);
+            step (path, s, half(), binPhaseStep(), c.ratio);
+            for (int k = 1; k < half(); ++k)
+            {
+                expected[(size_t) k] = classicPhase (0.0f, 0.0f, expected[(size_t) k], k, binPhaseStep(), c.ratio);
+                ASSERT_EQ (s.phaseSum[(size_t) k], expected[(size_t) k]) << name (path) << ", frame " << frame << " bin " << k;
+                ASSERT_EQ (s.lastPhase[(size_t) k], 0.0f);
+                ASSERT_EQ (s.spectrum[(size_t) k], 0.0f);
+            }
+        }
+    }
+}
+
+TEST_P (PhaseAdvanceTest, ALongSteadySinusoidGivesTheReferenceBitsOnEveryInstructionSet)
+{
+    // Frames of a windowed sinusoid a hop apart, for long enough that every
+    // bin's phase sum goes round many times.
+    const auto c = GetParam();
+    const int n = c.frameSize;
+    rfft::RealFFT transform (n);
+    std::vector<float> frame ((size_t) n), spectrum ((size_t) n);
+    std::vector<BinState> states (paths().size(), BinState (half()));
+    const double cyclesPerSample = 0.0123456;
+    for (int f = 0; f < 1500; ++f)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const double window = 0.5 * (1.0 - std::cos (6.283185307179586 * i / (n - 1)));
+            frame[(size_t) i] = (float) (window * 0.5 * std::sin (6.283185307179586 * cyclesPerSample * ((double) f * c.hop + i)));
+        }
+        transform.forward (spectrum.data(), frame.data());
+        for (size_t p = 0; p < states.size(); ++p)
+        {
+            states[p].spectrum = spectrum;
+            step (paths()[p], states[p], half(), binPhaseStep(), c.ratio);
+        }
+        for (size_t p = 1; p < states.size(); ++p)
+            ASSERT_TRUE (states[p].sameBits (states[0])) << name (paths()[p]) << ", frame " << f;
+    }
+    for (int k = 1; k < half(); ++k)
+        ASSERT_LE (std::abs (states[0].phaseSum[(size_t) k]), 3.1415927f) << k;
+}
+
+TEST_P (PhaseAdvanceTest, PolynomialsStayWithinFloatToleranceOfTheLibraryFunctions)
+{
+    // The magnitudes are computed alike, so both find the same peaks; the
+    // phases differ by the polynomials' few ulps.
+    const auto c = GetParam();
     for (unsigned seed = 1; seed <= 20; ++seed)
-        ASSERT_TRUE (fastStepMatchesLibrary (GetParam(), seed));
+    {
+        auto polynomial = randomState (half(), seed);
+        auto library = polynomial;
+        phasevocoder::advanceBinPhasesReference (polynomial.spectrum.data(), polynomial.lastPhase.data(),
+                                                 polynomial.phaseSum.data(), half(), binPhaseStep(), c.ratio);
+        phasevocoder::advanceBinPhasesLibrary (library.spectrum.data(), library.lastPhase.data(), library.phaseSum.data(),
+                                               half(), binPhaseStep(), c.ratio);
+        for (int k = 1; k < half(); ++k)
+        {
+            // Sums as large as k * step * ratio round alike in both, a few ulps of that size.
+            const double largest = (k * (double) binPhaseStep() + 7.0) * std::max (1.0f, c.ratio) + 7.0;
+            const double phaseTolerance = 2e-6 + 8.0 * FLT_EPSILON * largest;
+            const double re = library.spectrum[(size_t) k], negIm = library.spectrum[(size_t) (half() + k)];
+            const double valueTolerance = std::hypot (re, negIm) * (phaseTolerance + 1e-6) + 1e-30;
+            ASSERT_LE (angleDifference (polynomial.lastPhase[(size_t) k], library.lastPhase[(size_t) k]), 1e-6) << seed << " bin " << k;
+            ASSERT_LE (angleDifference (polynomial.phaseSum[(size_t) k], library.phaseSum[(size_t) k]), phaseTolerance) << seed << " bin " << k;
+            ASSERT_NEAR (polynomial.spectrum[(size_t) k], re, valueTolerance) << seed << " bin " << k;
+            ASSERT_NEAR (polynomial.spectrum[(size_t) (half() + k)], negIm, valueTolerance) << seed << " bin " << k;
+        }
+    }
 }
 
 TEST_P (PhaseAdvanceTest, DcAndNyquistKeepTheirAnalysedValues)
 {
-    const auto c = GetParam();
-    const int half = c.frameSize / 2;
-    auto state = randomState (half, 99);
-    const float dc = state.spectrum[0], nyquist = state.spectrum[(size_t) half];
-    advanceBinPhases (state.spectrum.data(), state.lastPhase.data(), state.phaseSum.data(), half, 0.7f, c.ratio);
-    EXPECT_EQ (state.spectrum[0], dc);
-    EXPECT_EQ (state.spectrum[(size_t) half], nyquist);
-}
-
-TEST_P (PhaseAdvanceTest, EachInstructionSetStaysWithinFloatToleranceOfTheLibraryFunctions)
-{
-    // The step above runs on the widest vectors the processor has; here the
-    // SSE2 path runs as well, and the AVX2 one where the processor has it.
-    for (const bool avx2 : { false, true })
+    for (const Path path : paths())
     {
-        if (avx2 && ! simd::hasAvx2())
-            continue;
-        simd::allowAvx2 (avx2);
-        for (unsigned seed = 21; seed <= 30; ++seed)
-            EXPECT_TRUE (fastStepMatchesLibrary (GetParam(), seed)) << "avx2 " << avx2;
+        auto state = randomState (half(), 99);
+        const float dc = state.spectrum[0], nyquist = state.spectrum[(size_t) half()];
+        step (path, state, half(), 0.7f, GetParam().ratio);
+        EXPECT_EQ (state.spectrum[0], dc) << name (path);
+        EXPECT_EQ (state.spectrum[(size_t) half()], nyquist) << name (path);
     }
-    simd::allowAvx2 (true);
 }
 
 INSTANTIATE_TEST_SUITE_P (Regimes, PhaseAdvanceTest,
                           ::testing::Values (AdvanceCase { 512, 128, 1.0f },
                                              AdvanceCase { 1024, 256, 0.25f },
                                              AdvanceCase { 1024, 256, 0.749154f },
+                                             AdvanceCase { 2048, 341, 1.4983071f },
                                              AdvanceCase { 2048, 256, 2.0f },
                                              AdvanceCase { 2048, 128, 4.0f },
                                              AdvanceCase { 2048, 511, 1.001f },
-                                             AdvanceCase { 16, 4, 1.5f }));
+                                             AdvanceCase { 16, 4, 1.5f },
+                                             AdvanceCase { 26, 6, 1.5f },
+                                             // Phases beyond the fast wrap's range: lane by lane.
+                                             AdvanceCase { 2048, 1024, 3.0f }));
+
+//==============================================================================
+// Which peak each bin follows.
+
+struct PeakCase
+{
+    const char* what;
+    std::vector<float> magnitudes;   // bins 1 .. half - 1
+    std::vector<int> expectedPeaks;  // the bin each of those follows (itself for a peak)
+};
+
+class PeakFollowingTest : public ::testing::TestWithParam<PeakCase>
+{
+};
+
+TEST_P (PeakFollowingTest, EachBinFollowsItsNearestPeak)
+{
+    // A non-peak bin keeps its analysed phase difference to its peak: its
+    // synthesis minus analysed phase equals the peak's. Peaks take the
+    // classic phase.
+    const auto& c = GetParam();
+    const int half = (int) c.magnitudes.size() + 1;
+    const float binPhaseStep = 0.9f, ratio = 1.4983071f;
+
+    // Analysed phases on the axes, so that the magnitudes are exactly the table's.
+    std::mt19937 generator (7);
+    std::uniform_real_distribution<float> phase (-3.0f, 3.0f);
+    std::uniform_int_distribution<int> quadrant (0, 3);
+    BinState input (half);
+    for (int k = 1; k < half; ++k)
+    {
+        const float m = c.magnitudes[(size_t) k - 1];
+        const int q = quadrant (generator);
+        input.spectrum[(size_t) k] = q == 0 ? m : (q == 2 ? -m : 0.0f);
+        input.spectrum[(size_t) (half + k)] = q == 1 ? -m : (q == 3 ? m : 0.0f);
+        input.lastPhase[(size_t) k] = phase (generator);
+        input.phaseSum[(size_t) k] = phase (generator);
+    }
+
+    for (const Path path : paths())
+    {
+        auto s = input;
+        const auto before = s;
+        step (path, s, half, binPhaseStep, ratio);
+
+        auto offset = [&] (int k) { return (double) s.phaseSum[(size_t) k] - (double) s.lastPhase[(size_t) k]; };
+        for (int k = 1; k < half; ++k)
+        {
+            const int peak = c.expectedPeaks[(size_t) k - 1];
+            if (peak == k)
+                EXPECT_EQ (s.phaseSum[(size_t) k], classicPhase (s.lastPhase[(size_t) k], before.lastPhase[(size_t) k],
+                                                                 before.phaseSum[(size_t) k], k, binPhaseStep, ratio))
+                    << c.what << ", " << name (path) << ": peak " << k;
+            else
+                EXPECT_LT (angleDifference (offset (k), offset (peak)), 1e-5) << c.what << ", " << name (path) << ": bin " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Spectra, PeakFollowingTest,
+    ::testing::Values (
+        PeakCase { "two peaks, the bin halfway goes up", { 0.1f, 1.0f, 5.0f, 1.0f, 0.1f, 0.2f, 3.0f, 0.5f, 0.2f }, { 3, 3, 3, 3, 7, 7, 7, 7, 7 } },
+        PeakCase { "the first bin can be a peak", { 4.0f, 1.0f, 0.5f, 0.2f, 0.1f, 0.3f, 2.0f, 0.1f }, { 1, 1, 1, 7, 7, 7, 7, 7 } },
+        PeakCase { "plateau: its lower bin is the peak", { 0.1f, 2.0f, 2.0f, 0.5f, 0.1f, 0.05f, 0.01f }, { 2, 2, 2, 2, 2, 2, 2 } },
+        PeakCase { "above one neighbour but below the next but one", { 0.5f, 1.0f, 0.9f, 1.5f, 0.2f, 0.1f, 0.1f }, { 4, 4, 4, 4, 4, 4, 4 } },
+        PeakCase { "the last bin can be a peak", { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f }, { 7, 7, 7, 7, 7, 7, 7 } },
+        PeakCase { "only one bin sounds", { 0.0f, 0.0f, 0.0f, 0.0f, 1e-3f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }, { 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5 } },
+        PeakCase { "silence: every bin on its own", { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }, { 1, 2, 3, 4, 5 } }),
+    [] (const auto& info) { return "Case" + std::to_string (info.index); });
+
+//==============================================================================
 
 TEST (PhaseAdvance, UnisonReproducesTheAnalysedPhaseOfASteadySinusoid)
 {
@@ -153,6 +329,8 @@ TEST (PhaseAdvance, UnisonReproducesTheAnalysedPhaseOfASteadySinusoid)
     // at ratio 1 the synthesis phase is the analysed phase.
     const int half = 256;
     const float step = (float) (128 * 6.2831855 / 512);
+    phasevocoder::PhaseStepScratch scratch;
+    scratch.allocate (half);
     std::vector<float> spectrum (512), lastPhase (257), phaseSum (257);
     for (int frame = 0; frame < 50; ++frame)
     {
@@ -160,18 +338,22 @@ TEST (PhaseAdvance, UnisonReproducesTheAnalysedPhaseOfASteadySinusoid)
         std::fill (spectrum.begin(), spectrum.end(), 0.0f);
         spectrum[5] = (float) std::cos (phase);
         spectrum[half + 5] = (float) -std::sin (phase);
-        advanceBinPhases (spectrum.data(), lastPhase.data(), phaseSum.data(), half, step, 1.0f);
+        phasevocoder::advanceBinPhases (spectrum.data(), lastPhase.data(), phaseSum.data(), half, step, 1.0f, scratch);
         ASSERT_NEAR (angleDifference (phaseSum[5], phase), 0.0, 1e-4) << frame; // rounding of 50 sums, no drift
         ASSERT_NEAR (spectrum[5], std::cos (phase), 1e-4) << frame;
     }
 }
 
-TEST (PhaseAdvance, WrapGivesThePrincipalValue)
+TEST (PhaseAdvance, WrapGivesThePrincipalValueRoundingAsWritten)
 {
     for (float x : { 0.0f, 1.0f, -1.0f, 3.0f, 3.2f, -3.2f, 7.0f, -7.0f, 100.0f, -100.0f, 1607.5f, -2000.25f })
     {
-        const float wrapped = phasevocoder::wrapPhase (x);
+        const float wrapped = wrapPhase (x);
         EXPECT_LE (std::abs (wrapped), 3.1415927f) << x;
         EXPECT_NEAR (angleDifference (wrapped, x), 0.0, 1e-4) << x;
     }
+    // At an odd multiple of pi the end of the range depends on how x + pi rounds.
+    EXPECT_EQ (wrapPhase (-3.1415927f), 3.1415927f);
+    EXPECT_EQ (wrapPhase (3.1415927f), -3.1415927f);
+    EXPECT_EQ (wrapPhase (-3.0f * 3.1415927f), 3.1415927f);
 }

@@ -1,7 +1,8 @@
 // The frame algorithm against a plain transcription of it: window, transform,
 // phase step, inverse, window with 1/N and gain, linear interpolation to
 // N / ratio samples, overlap-add into an accumulator that moves by one hop per
-// frame. Both use the same phase step, so the phases agree exactly. The engine
+// frame. The phase step here is the one-bin-at-a-time reference, which the
+// engine's vector step matches bit for bit, so the phases agree exactly. The engine
 // computes the same thing with combined windows, a sliding accumulator, vector
 // interpolation and, for octave steps up, a short inverse on the folded
 // spectrum; the outputs may differ by float rounding only.
@@ -41,7 +42,7 @@ public:
             x[(size_t) i] = w[j] * in[j];
         }
         plan.transform->forward (spectrum.data(), x.data());
-        phasevocoder::advanceBinPhases (spectrum.data(), lastPhase.data(), phaseSum.data(), half, plan.binPhaseStep, ratio);
+        phasevocoder::advanceBinPhasesReference (spectrum.data(), lastPhase.data(), phaseSum.data(), half, plan.binPhaseStep, ratio);
         plan.transform->inverse (spectrum.data(), x.data());
         for (int i = 0; i < n; ++i)
         {

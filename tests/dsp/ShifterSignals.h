@@ -76,4 +76,33 @@ private:
     double sampleRate;
     std::vector<double> magnitude;
 };
+
+/** The strongest component from 20 Hz to highest Hz other than a tone (its
+    main lobe), relative to the tone, in dB: 16384 samples from start under a
+    four-term Blackman-Harris window, whose side lobes lie 92 dB down. */
+inline double strongestSpuriousDb (const std::vector<double>& x, int start, double sampleRate, double tone, double highest)
+{
+    constexpr int length = Spectrum::length;
+    std::vector<float> frame ((size_t) length), bins ((size_t) length);
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = twoPi * i / length;
+        const double w = 0.35875 - 0.48829 * std::cos (t) + 0.14128 * std::cos (2.0 * t) - 0.01168 * std::cos (3.0 * t);
+        frame[(size_t) i] = (float) (x[(size_t) (start + i)] * w);
+    }
+    rfft::RealFFT fft (length);
+    fft.forward (bins.data(), frame.data());
+    auto magnitudeAt = [&] (int k) { return std::hypot ((double) bins[(size_t) k], (double) bins[(size_t) (length / 2 + k)]); };
+
+    const int toneBin = (int) std::lround (tone * length / sampleRate), lobe = 8;
+    double toneLevel = 0.0, other = 0.0;
+    for (int k = (int) (20.0 * length / sampleRate); k < std::min (length / 2, (int) (highest * length / sampleRate)); ++k)
+    {
+        if (std::abs (k - toneBin) <= lobe)
+            toneLevel = std::max (toneLevel, magnitudeAt (k));
+        else
+            other = std::max (other, magnitudeAt (k));
+    }
+    return 20.0 * std::log10 (std::max (other, 1e-30) / toneLevel);
+}
 } // namespace shiftertest
