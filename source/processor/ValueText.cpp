@@ -168,4 +168,228 @@ double sliderNumber (const juce::String& text)
         t = t.substring (1).trimStart();
     return t.initialSectionContainingOnly ("0123456789.,-").getDoubleValue();
 }
+
+//==============================================================================
+namespace
+{
+    /** A text split into a strict decimal number and what follows it. */
+    struct NumberAndUnit
+    {
+        double number = 0.0;
+        juce::String unit; // trimmed, lower case
+    };
+
+    std::optional<NumberAndUnit> splitNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        auto p = trimmed.getCharPointer();
+        const auto start = p;
+
+        if (*p == '+' || *p == '-')
+            ++p;
+        int digits = 0;
+        while (juce::CharacterFunctions::isDigit (*p)) { ++p; ++digits; }
+        if (*p == '.')
+        {
+            ++p;
+            while (juce::CharacterFunctions::isDigit (*p)) { ++p; ++digits; }
+        }
+        if (digits == 0)
+            return std::nullopt;
+
+        const auto numberLength = (int) (p - start);
+        // A letter glued to the digits must be a unit, not "0x10" or "1e3".
+        const auto unit = juce::String (p).trim().toLowerCase();
+        NumberAndUnit result;
+        result.number = trimmed.substring (0, numberLength).getDoubleValue();
+        result.unit = unit;
+        return result;
+    }
+
+    TextValue fromOptional (std::optional<double> value)
+    {
+        return value ? TextValue { Reading::value, *value } : TextValue { Reading::outOfRange, 0.0 };
+    }
+
+    const TextValue unreadable { Reading::unreadable, 0.0 };
+
+    /** A bare number as the normalised 0..1 value. */
+    TextValue normalised (double number)
+    {
+        if (number < 0.0 || number > 1.0)
+            return { Reading::outOfRange, 0.0 };
+        return { Reading::value, number };
+    }
+
+    TextValue readOnOff (const juce::String& text)
+    {
+        const auto word = text.trim().toLowerCase();
+        if (word == "on" || word == "true" || word == "yes" || word == "1")
+            return { Reading::value, 1.0 };
+        if (word == "off" || word == "false" || word == "no" || word == "0")
+            return { Reading::value, 0.0 };
+        return unreadable;
+    }
+
+    TextValue readSemitone (const juce::String& text)
+    {
+        const auto parsed = splitNumber (text);
+        if (! parsed || ! (parsed->unit.isEmpty() || parsed->unit == "st") || parsed->number != std::floor (parsed->number))
+            return unreadable;
+        if (std::abs (parsed->number) > 24.0)
+            return { Reading::outOfRange, 0.0 };
+        return fromOptional (valueForSemitones ((int) parsed->number));
+    }
+
+    TextValue readCents (const juce::String& text)
+    {
+        const auto parsed = splitNumber (text);
+        if (! parsed || ! (parsed->unit.isEmpty() || parsed->unit == "ct" || parsed->unit == "cent" || parsed->unit == "cents"))
+            return unreadable;
+        return fromOptional (valueForCents (parsed->number));
+    }
+
+    TextValue readTenths (const juce::String& text)
+    {
+        const auto parsed = splitNumber (text);
+        if (! parsed || parsed->unit.isNotEmpty())
+            return unreadable;
+        return fromOptional (valueForTenths (parsed->number));
+    }
+
+    TextValue readLevel (const juce::String& text)
+    {
+        auto lower = text.trim().toLowerCase();
+        if (lower.endsWith ("db"))
+        {
+            lower = lower.dropLastCharacters (2).trim();
+            if (lower == "-inf")
+                return { Reading::value, 0.0 };
+            const auto parsed = splitNumber (lower);
+            if (! parsed || parsed->unit.isNotEmpty())
+                return unreadable;
+            return fromOptional (valueForDecibels (parsed->number));
+        }
+        if (lower == "-inf")
+            return { Reading::value, 0.0 };
+        const auto parsed = splitNumber (lower);
+        if (! parsed || parsed->unit.isNotEmpty())
+            return unreadable;
+        return normalised (parsed->number);
+    }
+
+    TextValue readFrequency (const juce::String& text)
+    {
+        const auto parsed = splitNumber (text);
+        if (! parsed)
+            return unreadable;
+        if (parsed->unit.isEmpty())
+            return normalised (parsed->number);
+        if (parsed->unit == "hz")
+            return fromOptional (valueForHz (parsed->number));
+        if (parsed->unit == "khz")
+            return fromOptional (valueForHz (parsed->number * 1000.0));
+        return unreadable;
+    }
+
+    TextValue readAttack (const juce::String& text)
+    {
+        const auto parsed = splitNumber (text);
+        if (! parsed)
+            return unreadable;
+        if (parsed->unit.isEmpty())
+            return normalised (parsed->number);
+        if (parsed->unit == "ms")
+            return fromOptional (valueForMs (parsed->number));
+        if (parsed->unit == "s")
+            return fromOptional (valueForMs (parsed->number * 1000.0));
+        return unreadable;
+    }
+
+    /** "30", "30%" or "30 %": a percentage, for the pan texts. */
+    std::optional<double> percentage (const juce::String& text)
+    {
+        const auto parsed = splitNumber (text);
+        if (! parsed || ! (parsed->unit.isEmpty() || parsed->unit == "%") || text.trim().startsWithChar ('+')
+            || text.trim().startsWithChar ('-'))
+            return std::nullopt;
+        return parsed->number;
+    }
+
+    TextValue readPan (const juce::String& text)
+    {
+        const auto lower = text.trim().toLowerCase().removeCharacters (" ");
+        if (lower == "c" || lower == "centre" || lower == "center")
+            return { Reading::value, 0.5 };
+
+        // The window's own text: "L = 65.00%, R = 35.00%".
+        if (lower.startsWith ("l=") && lower.contains (",r="))
+        {
+            const auto left = percentage (lower.fromFirstOccurrenceOf ("l=", false, false).upToFirstOccurrenceOf (",", false, false));
+            const auto right = percentage (lower.fromFirstOccurrenceOf (",r=", false, false));
+            if (! left || ! right)
+                return unreadable;
+            if (std::abs (*left + *right - 100.0) > 0.01)
+                return unreadable; // the two shares always add up to 100 %
+            return fromOptional (valueForRightPercent (*right));
+        }
+
+        // "L30": 30 % of the way from centre to hard left.
+        if (lower.startsWithChar ('l') || lower.startsWithChar ('r'))
+        {
+            const auto amount = percentage (lower.substring (1));
+            if (! amount)
+                return unreadable;
+            if (*amount > 100.0 + 1.0e-6)
+                return { Reading::outOfRange, 0.0 };
+            const auto towardsRight = lower.startsWithChar ('r') ? *amount : -*amount;
+            return fromOptional (valueForRightPercent (50.0 + towardsRight / 2.0));
+        }
+
+        const auto parsed = splitNumber (lower);
+        if (! parsed || parsed->unit.isNotEmpty())
+            return unreadable;
+        return normalised (parsed->number);
+    }
+} // namespace
+
+TextValue readText (int row, const juce::String& text)
+{
+    switch (displayForRow (row))
+    {
+        case Display::onOff:     return readOnOff (text);
+        case Display::level:     return readLevel (text);
+        case Display::pan:       return readPan (text);
+        case Display::semitone:  return readSemitone (text);
+        case Display::cents:     return readCents (text);
+        case Display::attack:    return readAttack (text);
+        case Display::frequency: return readFrequency (text);
+        case Display::tenths:
+        default:                 return readTenths (text);
+    }
+}
+
+std::optional<double> valueFromText (int row, const juce::String& text)
+{
+    const auto result = readText (row, text);
+    if (result.reading != Reading::value)
+        return std::nullopt;
+    return result.value;
+}
+
+juce::String acceptedTextsForRow (int row)
+{
+    switch (displayForRow (row))
+    {
+        case Display::onOff:     return "Off|On";
+        case Display::level:     return "-Inf dB..+" + juce::String (levelDecibels (1.0), 2) + " dB, or 0..1";
+        case Display::pan:       return "L100..C..R100, or 0..1";
+        case Display::semitone:  return "-24..+24";
+        case Display::cents:     return "-50..50 cents";
+        case Display::attack:    return "0..4000 ms, or 0..1";
+        case Display::frequency: return "100..20000 Hz, or 0..1";
+        case Display::tenths:
+        default:                 return "0..10";
+    }
+}
 } // namespace Tavrik::Vexilor::ValueText

@@ -65,5 +65,45 @@ namespace ValueText
     /** Reads a number the way JUCE's Slider does by default: trims the start,
         drops leading '+' signs and reads the leading run of "0123456789.,-". */
     double sliderNumber (const juce::String& text);
+
+    //==========================================================================
+    // Texts typed by a user (command line, text fields), read strictly.
+    //
+    // Numbers are plain decimals ("7", "+10", "-6.5", ".5"); no hex, exponents
+    // or "nan". Units are case-insensitive and may follow the number with or
+    // without a space. Per display:
+    //   onOff      On/Off, true/false, yes/no, 1/0
+    //   semitone   a whole number -24..+24 ("+7", "7", "-5")
+    //   cents      -50..50, bare or with "ct"/"cent"/"cents" (the window shows it bare)
+    //   tenths     0..10, bare (the window shows it bare)
+    //   level      "-6dB", "+6.02 dB", "-Inf dB" (or "-inf"); a bare number is the 0..1 value
+    //   frequency  "1000Hz", "1 kHz"; a bare number is the 0..1 value
+    //   attack     "250ms", "0.25 s"; a bare number is the 0..1 value
+    //   pan        "C", "L30"/"R30" (30 % of the way from centre to that side,
+    //              "L100" is hard left), the window's "L = 65.00%, R = 35.00%";
+    //              a bare number is the 0..1 value
+
+    enum class Reading
+    {
+        value,      // read and in range
+        outOfRange, // read, but beyond what the parameter reaches
+        unreadable  // not a text this row understands
+    };
+
+    struct TextValue
+    {
+        Reading reading = Reading::unreadable;
+        double value = 0.0; // normalised, when reading == value
+    };
+
+    /** Reads a user's text for a row; see the rules above. */
+    TextValue readText (int row, const juce::String& text);
+
+    /** The normalised value of a user's text for a row, or nullopt when it is
+        unreadable or out of range. */
+    std::optional<double> valueFromText (int row, const juce::String& text);
+
+    /** What readText accepts for a row, for messages: "-Inf dB..+6.02 dB, or 0..1". */
+    juce::String acceptedTextsForRow (int row);
 } // namespace ValueText
 } // namespace Tavrik::Vexilor

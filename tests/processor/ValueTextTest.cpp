@@ -81,4 +81,111 @@ TEST (ValueTextInverse, ReadsNumbersAsTheSliderDoes)
     EXPECT_DOUBLE_EQ (ValueText::sliderNumber ("-12dB"), -12.0);
     EXPECT_DOUBLE_EQ (*ValueText::valueForCents (ValueText::sliderNumber ("+8")), 0.58);
 }
+
+//==============================================================================
+// Typed texts: units, pans, plain numbers, and what is refused.
+
+constexpr int onBypassRow = 0, dryLevelRow = 2, dryPanningRow = 3, pitch1PanningRow = 5, pitch1SemiToneRow = 6,
+              detuneCentRow = 19, detuneLevelRow = 20, attackRow = 24, lowpassFreqRow = 26;
+
+struct TypedCase
+{
+    int row;
+    const char* text;
+    ValueText::Reading reading;
+    double value; // checked when read
+};
+
+void PrintTo (const TypedCase& c, std::ostream* out) { *out << "row " << c.row << " '" << c.text << "'"; }
+
+class TypedText : public ::testing::TestWithParam<TypedCase>
+{
+};
+
+TEST_P (TypedText, ReadsTheUsersUnits)
+{
+    const auto& c = GetParam();
+    const auto result = ValueText::readText (c.row, c.text);
+    ASSERT_EQ (result.reading, c.reading);
+    if (c.reading == ValueText::Reading::value)
+    {
+        EXPECT_NEAR (result.value, c.value, 1.0e-9);
+        EXPECT_EQ (ValueText::valueFromText (c.row, c.text), result.value);
+    }
+    else
+    {
+        EXPECT_FALSE (ValueText::valueFromText (c.row, c.text).has_value());
+    }
+}
+
+using R = ValueText::Reading;
+const double unity = std::log (16.5) / std::log (32.0);
+
+INSTANTIATE_TEST_SUITE_P (
+    EveryDisplay, TypedText,
+    ::testing::Values (
+        // Switches.
+        TypedCase { onBypassRow, "On", R::value, 1.0 }, TypedCase { onBypassRow, "off", R::value, 0.0 },
+        TypedCase { onBypassRow, "TRUE", R::value, 1.0 }, TypedCase { onBypassRow, "0", R::value, 0.0 },
+        TypedCase { onBypassRow, "maybe", R::unreadable, 0.0 },
+        // Levels: dB through the window's law, bare numbers normalised.
+        TypedCase { dryLevelRow, "0dB", R::value, unity }, TypedCase { dryLevelRow, "0.00 dB", R::value, unity },
+        TypedCase { dryLevelRow, "-Inf dB", R::value, 0.0 }, TypedCase { dryLevelRow, "-inf", R::value, 0.0 },
+        TypedCase { dryLevelRow, "+6.02 dB", R::value, *ValueText::valueForDecibels (6.02) },
+        TypedCase { dryLevelRow, "-6dB", R::value, *ValueText::valueForDecibels (-6.0) },
+        TypedCase { dryLevelRow, "0.5", R::value, 0.5 }, TypedCase { dryLevelRow, "1", R::value, 1.0 },
+        TypedCase { dryLevelRow, "+7 dB", R::outOfRange, 0 }, TypedCase { dryLevelRow, "1.5", R::outOfRange, 0 },
+        TypedCase { dryLevelRow, "-0.1", R::outOfRange, 0 }, TypedCase { dryLevelRow, "0x1", R::unreadable, 0 },
+        TypedCase { dryLevelRow, "1e-1", R::unreadable, 0 }, TypedCase { dryLevelRow, "nan", R::unreadable, 0 },
+        TypedCase { dryLevelRow, "-6 dBz", R::unreadable, 0 }, TypedCase { dryLevelRow, "dB", R::unreadable, 0 },
+        TypedCase { dryLevelRow, "", R::unreadable, 0 },
+        // Pans: L/R as a share of the way from centre, the window's text, bare numbers.
+        TypedCase { pitch1PanningRow, "L30", R::value, 0.35 }, TypedCase { pitch1PanningRow, "r30%", R::value, 0.65 },
+        TypedCase { pitch1PanningRow, "L100", R::value, 0.0 }, TypedCase { pitch1PanningRow, "R 100", R::value, 1.0 },
+        TypedCase { pitch1PanningRow, "C", R::value, 0.5 }, TypedCase { pitch1PanningRow, "L0", R::value, 0.5 },
+        TypedCase { dryPanningRow, "L = 65.00%, R = 35.00%", R::value, 0.35 },
+        TypedCase { dryPanningRow, "0.25", R::value, 0.25 },
+        TypedCase { dryPanningRow, "L = 65%, R = 45%", R::unreadable, 0 },
+        TypedCase { dryPanningRow, "L101", R::outOfRange, 0 }, TypedCase { dryPanningRow, "L-30", R::unreadable, 0 },
+        TypedCase { dryPanningRow, "X30", R::unreadable, 0 },
+        // Semitones.
+        TypedCase { pitch1SemiToneRow, "+7", R::value, 31.0 / 48.0 }, TypedCase { pitch1SemiToneRow, "7", R::value, 31.0 / 48.0 },
+        TypedCase { pitch1SemiToneRow, "-24", R::value, 0.0 }, TypedCase { pitch1SemiToneRow, "+25", R::outOfRange, 0 },
+        TypedCase { pitch1SemiToneRow, "7.5", R::unreadable, 0 },
+        // Cents and tenths: the window shows them bare, so bare numbers are in its units.
+        TypedCase { detuneCentRow, "+10", R::value, 0.6 }, TypedCase { detuneCentRow, "-50", R::value, 0.0 },
+        TypedCase { detuneCentRow, "8 cents", R::value, 0.58 }, TypedCase { detuneCentRow, "8.3ct", R::value, 0.583 },
+        TypedCase { detuneCentRow, "60", R::outOfRange, 0 }, TypedCase { detuneCentRow, "0x10", R::unreadable, 0 },
+        TypedCase { detuneLevelRow, "5.96", R::value, 0.596 }, TypedCase { detuneLevelRow, "11", R::outOfRange, 0 },
+        TypedCase { detuneLevelRow, "5 dB", R::unreadable, 0 },
+        // Time and frequency.
+        TypedCase { attackRow, "250ms", R::value, *ValueText::valueForMs (250.0) },
+        TypedCase { attackRow, "0.25 s", R::value, *ValueText::valueForMs (250.0) },
+        TypedCase { attackRow, "4001 ms", R::outOfRange, 0 }, TypedCase { attackRow, "0.5", R::value, 0.5 },
+        TypedCase { lowpassFreqRow, "1000Hz", R::value, *ValueText::valueForHz (1000.0) },
+        TypedCase { lowpassFreqRow, "1 kHz", R::value, *ValueText::valueForHz (1000.0) },
+        TypedCase { lowpassFreqRow, "20000.00 Hz", R::value, 1.0 }, TypedCase { lowpassFreqRow, "1", R::value, 1.0 },
+        TypedCase { lowpassFreqRow, "50 Hz", R::outOfRange, 0 }, TypedCase { lowpassFreqRow, "1000 Hzz", R::unreadable, 0 }));
+
+TEST (TypedText, EveryTextTheWindowShowsReadsBackToItsValue)
+{
+    // Across every row and a spread of values, the window's text reads back
+    // to a value that the window shows with the same text.
+    for (int row = 0; row < 29; ++row)
+        for (int step = 0; step <= 48; ++step)
+        {
+            const double value = step / 48.0;
+            const auto text = ValueText::textForRow (row, value);
+            const auto readBack = ValueText::valueFromText (row, text);
+            ASSERT_TRUE (readBack.has_value()) << "row " << row << " '" << text << "'";
+            EXPECT_EQ (ValueText::textForRow (row, *readBack), text) << "row " << row;
+        }
+}
+
+TEST (TypedText, AcceptedTextsNameTheRange)
+{
+    EXPECT_EQ (ValueText::acceptedTextsForRow (dryLevelRow), "-Inf dB..+6.02 dB, or 0..1");
+    EXPECT_EQ (ValueText::acceptedTextsForRow (detuneCentRow), "-50..50 cents");
+    EXPECT_EQ (ValueText::acceptedTextsForRow (pitch1PanningRow), "L100..C..R100, or 0..1");
+}
 } // namespace

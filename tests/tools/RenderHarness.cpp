@@ -53,11 +53,11 @@ Audio readAudio (const juce::File& file)
     return audio;
 }
 
-RunResult runRenderer (const juce::File& folder, const juce::StringArray& arguments)
+RunResult runRenderer (const juce::File& folder, const juce::StringArray& arguments, const juce::String& launcher)
 {
     // The captured streams live outside the folder, whose contents some tests check.
     juce::TemporaryFile out (".txt"), err (".txt");
-    juce::String command = "cd " + shellQuoted (folder.getFullPathName()) + " && " + shellQuoted (POLYVOXETER_RENDER_COMMAND);
+    juce::String command = "cd " + shellQuoted (folder.getFullPathName()) + " && " + launcher + " " + shellQuoted (POLYVOXETER_RENDER_COMMAND);
     for (const auto& argument : arguments)
         command << " " << shellQuoted (argument);
     command << " > " << shellQuoted (out.getFile().getFullPathName()) << " 2> "

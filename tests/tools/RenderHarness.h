@@ -37,8 +37,9 @@ struct RunResult
     juce::String err;
 };
 
-/** Runs polyvoxeter-render with these arguments in `folder`, capturing both streams. */
-RunResult runRenderer (const juce::File& folder, const juce::StringArray& arguments);
+/** Runs polyvoxeter-render with these arguments in `folder`, capturing both
+    streams; `launcher` (a command line such as "setpriv ...") runs it when given. */
+RunResult runRenderer (const juce::File& folder, const juce::StringArray& arguments, const juce::String& launcher = {});
 
 /** The latency in samples from the summary's "Latency  N samples" line; -1 when missing. */
 int latencyFromSummary (const juce::String& summary);

@@ -181,7 +181,7 @@ protected:
         {
             auto fields = juce::StringArray::fromTokens (line, false);
             fields.removeEmptyStrings();
-            if (fields.size() == 4 && fields[3].startsWith ("VPxP_"))
+            if (fields.size() >= 3 && fields[2].startsWith ("VPxP_"))
                 values.set (fields[0], fields[1]);
         }
         return values;
@@ -250,6 +250,50 @@ TEST_F (ParameterListing, PresetThenSettingsInThatOrderWhateverTheCommandLineOrd
     for (const auto& [name, text] : expected)
         EXPECT_EQ (values[name], text) << name;
     EXPECT_TRUE (run.out.contains ("program 3 \"Better Organ\", channel B")) << run.out;
+}
+
+TEST_F (ParameterListing, SettingsInTheWindowsUnitsShowAsTheWindowShowsThem)
+{
+    const auto run = runRenderer (folder.get(), { "--list-parameters", "--set", "detuneCent=+10", "--set", "lowpassFreq=1000Hz",
+                                                  "--set", "dryLevel=-6dB", "--set", "pitch1Panning=L30",
+                                                  "--set", "envelopeAttack=250ms", "--set", "pitch2Panning=R100",
+                                                  "--set", "detuneLevel=5.96" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    // The window's text for each parameter, from the listing's line.
+    juce::StringPairArray window;
+    for (const auto& line : juce::StringArray::fromLines (run.out))
+        if (line.contains ("VPxP_"))
+            window.set (line.upToFirstOccurrenceOf (" ", false, false),
+                        line.fromFirstOccurrenceOf ("VPxP_", false, false).fromFirstOccurrenceOf (" ", false, false).trim()
+                            .upToFirstOccurrenceOf ("  ", false, false));
+
+    const std::pair<const char*, const char*> expected[] = {
+        { "detuneCent", "10" },
+        { "lowpassFreq", "999.99 Hz" }, // the parameter's 0.00001 step is 0.05 Hz here
+        { "dryLevel", "-6.00 dB" },
+        { "pitch1Panning", "L = 65.00%, R = 35.00%" }, // L30: 30 % of the way from centre to the left
+        { "pitch2Panning", "L = 0.00%, R = 100.00%" },
+        { "envelopeAttack", "250.0 ms" },
+        { "detuneLevel", "5.96" },
+        { "pitch3SemiTone", "+12" },
+        { "onBypass", "On" },
+    };
+    for (const auto& [name, text] : expected)
+        EXPECT_EQ (window[name], text) << name;
+}
+
+TEST_F (ParameterListing, PresetWithAttributesInAnotherOrderIsStillThisProducts)
+{
+    folder.file ("reordered.tvxp").replaceWithText (
+        "<?xml version=\"1.0\"?>\n<tavrikPatch version=\"1.0\"><DeviceName>Vexilor Polyvoxeter</DeviceName>"
+        "<Properties presetVersion=\"1.0\" deviceVersion=\"1.0.0\" deviceProductID=\"com.tavrik.VexilorPolyvoxeter\">"
+        "<Value type=\"number\" property=\"pitch1SemiTone\">31</Value></Properties></tavrikPatch>\n");
+
+    const auto run = runRenderer (folder.get(), { "--list-parameters", "--preset", "reordered.tvxp" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_EQ (valuesFromListing (run.out)["pitch1SemiTone"], "+7");
+    EXPECT_TRUE (run.err.contains ("unusual order")) << run.err;
 }
 
 TEST_F (ParameterListing, PresetFromANewerVersionIsAppliedWithAWarning)
@@ -322,9 +366,16 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "unknown_parameter", { "in.wav", "out.wav", "--set", "dryLevle=0.5" }, "unknown parameter 'dryLevle'" },
         BadInputCase { "number_out_of_range", { "in.wav", "out.wav", "--set", "dryLevel=1.5" }, "out of range" },
         BadInputCase { "negative_number", { "in.wav", "out.wav", "--set", "level=-0.1" }, "out of range" },
-        BadInputCase { "unparsable_number", { "in.wav", "out.wav", "--set", "dryLevel=loud" }, "not a number" },
-        BadInputCase { "semitones_out_of_range", { "in.wav", "out.wav", "--set", "pitch1SemiTone=+25" }, "not one of the choices" },
-        BadInputCase { "unparsable_switch", { "in.wav", "out.wav", "--set", "onBypass=maybe" }, "not a switch position" },
+        BadInputCase { "unparsable_number", { "in.wav", "out.wav", "--set", "dryLevel=loud" },
+                       "'loud' is not a value of dryLevel (accepts -Inf dB..+6.02 dB, or 0..1)" },
+        BadInputCase { "semitones_out_of_range", { "in.wav", "out.wav", "--set", "pitch1SemiTone=+25" },
+                       "out of range for pitch1SemiTone (accepts -24..+24)" },
+        BadInputCase { "unparsable_switch", { "in.wav", "out.wav", "--set", "onBypass=maybe" }, "(accepts Off|On)" },
+        BadInputCase { "frequency_below_range", { "in.wav", "out.wav", "--set", "lowpassFreq=50Hz" },
+                       "'50Hz' is out of range for lowpassFreq (accepts 100..20000 Hz, or 0..1)" },
+        BadInputCase { "cents_beyond_range", { "in.wav", "out.wav", "--set", "detuneCent=+60" }, "(accepts -50..50 cents)" },
+        BadInputCase { "level_above_range", { "in.wav", "out.wav", "--set", "dryLevel=+7dB" }, "out of range for dryLevel" },
+        BadInputCase { "pan_beyond_hard_left", { "in.wav", "out.wav", "--set", "pitch1Panning=L120" }, "(accepts L100..C..R100, or 0..1)" },
         BadInputCase { "setting_without_value", { "in.wav", "out.wav", "--set", "dryLevel" }, "NAME=VALUE" },
         BadInputCase { "output_in_missing_folder", { "in.wav", "no/such/folder/out.wav" }, "folder does not exist" },
         BadInputCase { "output_is_a_folder", { "in.wav", "." }, "it is a folder" },

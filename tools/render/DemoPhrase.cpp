@@ -54,7 +54,7 @@ void addNote (std::vector<float>& out, size_t start, size_t length, double frequ
 }
 } // namespace
 
-void writeDemoPhrase (const juce::File& destination)
+void writeDemoPhrase (const juce::File& destination, OutputFormat format)
 {
     double totalBeats = 0.0;
     for (const auto& note : phrase)
@@ -72,7 +72,7 @@ void writeDemoPhrase (const juce::File& destination)
         beat += note.beats;
     }
 
-    WavFileWriter writer (destination, sampleRate, 1, 24);
+    AudioFileWriter writer (destination, format, sampleRate, 1, 24);
     const float* channels[] = { samples.data() };
     writer.write (channels, (int) samples.size());
     writer.commit();

@@ -20,10 +20,25 @@ void LevelMeter::add (const SignalBlock& block)
     {
         const float* samples = block.channels[channel];
         for (int i = 0; i < block.numSamples; ++i)
-            peak = std::max (peak, std::abs (samples[i]));
+        {
+            if (std::isfinite (samples[i]))
+            {
+                peak = std::max (peak, std::abs (samples[i]));
+                ++finite;
+            }
+            else
+            {
+                ++nonFinite;
+            }
+        }
         for (auto i = spanStart; i < spanEnd; ++i)
-            sumOfSquares += (double) samples[i] * (double) samples[i];
-        rmsSampleCount += juce::jmax<juce::int64> (0, spanEnd - spanStart);
+        {
+            if (std::isfinite (samples[i]))
+            {
+                sumOfSquares += (double) samples[i] * (double) samples[i];
+                ++rmsSampleCount;
+            }
+        }
     }
 }
 
@@ -32,6 +47,20 @@ double LevelMeter::peakDecibels() const { return toDecibels (peak); }
 double LevelMeter::rmsDecibels() const
 {
     return rmsSampleCount > 0 ? toDecibels (std::sqrt (sumOfSquares / (double) rmsSampleCount)) : toDecibels (0.0);
+}
+
+juce::String LevelMeter::formatPeak() const
+{
+    if (finite == 0)
+        return nonFinite > 0 ? "no finite samples" : "no audio";
+    return format (peakDecibels());
+}
+
+juce::String LevelMeter::formatRms() const
+{
+    if (rmsSampleCount == 0)
+        return nonFinite > 0 ? "no finite samples" : "no audio";
+    return format (rmsDecibels());
 }
 
 juce::String LevelMeter::format (double decibels)

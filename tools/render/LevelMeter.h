@@ -6,7 +6,8 @@
 
 /** Peak and RMS level over all channels. The peak covers everything it is
     given; the RMS only the input's time span, so that an output padded with
-    latency and tail silence compares fairly with its input. */
+    latency and tail silence compares fairly with its input. Samples that are
+    not finite (NaN, infinity) are counted and left out of both levels. */
 class LevelMeter
 {
 public:
@@ -17,6 +18,12 @@ public:
     double peakDecibels() const;
     double rmsDecibels() const;
 
+    juce::int64 nonFiniteSamples() const { return nonFinite; }
+
+    /** The level, or "no finite samples" / "no audio" when there was nothing to measure. */
+    juce::String formatPeak() const;
+    juce::String formatRms() const;
+
     /** "-6.0 dBFS", or "-inf dBFS" for digital silence. */
     static juce::String format (double decibels);
 
@@ -25,4 +32,5 @@ private:
     float peak = 0.0f;
     double sumOfSquares = 0.0;
     juce::int64 rmsSampleCount = 0;
+    juce::int64 finite = 0, nonFinite = 0;
 };

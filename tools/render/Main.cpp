@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "DemoPhrase.h"
+#include "FileSafety.h"
 #include "LevelMeter.h"
 #include "OfflineRenderer.h"
 #include "ProcessorSetup.h"
@@ -15,6 +16,7 @@
 #include <juce_events/juce_events.h>
 
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -68,21 +70,43 @@ struct SpectrogramRecorder
     SpectrogramAnalyser input, output;
 };
 
+void warn (const juce::String& message) { std::cerr << "polyvoxeter-render: warning: " << message << std::endl; }
+
+/** Input, output, spectrogram and preset must be different files, however they are named. */
+void refuseSharedFiles (const RenderOptions& options)
+{
+    const std::pair<const char*, juce::File> files[] = {
+        { "the input", options.input }, { "the output", options.output },
+        { "the spectrogram", options.spectrogram }, { "the preset", options.preset }
+    };
+    for (size_t i = 0; i < std::size (files); ++i)
+        for (size_t j = i + 1; j < std::size (files); ++j)
+            if (files[i].second != juce::File() && files[j].second != juce::File() && isSameFile (files[i].second, files[j].second))
+                throw RenderError ((juce::String (files[j].first) + " file must not be " + files[i].first + " file ("
+                                    + files[j].second.getFullPathName() + ")")
+                                       .toStdString());
+}
+
 int renderFile (const RenderOptions& options)
 {
+    refuseSharedFiles (options);
+
     auto processor = std::make_unique<VexilorPolyvoxeterAudioProcessor>();
     applySoundOptions (*processor, options, std::cerr);
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const auto reader = openAudioFile (formats, options.input);
+    const auto input = openAudioFile (formats, options.input);
+    for (const auto& warning : input.warnings)
+        warn (warning);
+    const auto& reader = input.reader;
     applyBusLayout (*processor, (int) reader->numChannels, options.stereoOutput);
 
     const int inputChannels = processor->getMainBusNumInputChannels();
     const int outputChannels = processor->getMainBusNumOutputChannels();
     const auto inputLength = reader->lengthInSamples;
 
-    WavFileWriter wav (options.output, reader->sampleRate, outputChannels, options.bitDepth);
+    AudioFileWriter audio (options.output, options.outputFormat, reader->sampleRate, outputChannels, options.bitDepth);
     std::optional<SpectrogramRecorder> spectrogram;
     if (options.spectrogram != juce::File())
         spectrogram.emplace (options.spectrogram, reader->sampleRate, inputChannels, outputChannels,
@@ -100,7 +124,7 @@ int renderFile (const RenderOptions& options)
     };
     taps.output = [&] (const SignalBlock& block)
     {
-        wav.write (block.channels, block.numSamples);
+        audio.write (block.channels, block.numSamples);
         outputLevels.add (block);
         if (spectrogram)
             spectrogram->output.add (block);
@@ -115,7 +139,7 @@ int renderFile (const RenderOptions& options)
     if (spectrogram)
         spectrogram->write (result, "Input: " + options.input.getFileName(), "Output: " + describeSound (*processor, options, 2));
 
-    wav.commit();
+    audio.commit();
     if (spectrogram)
         spectrogram->file.commit();
 
@@ -125,7 +149,9 @@ int renderFile (const RenderOptions& options)
     summary.spectrogram = options.spectrogram;
     summary.sound = sound;
     summary.layout = describeLayout (*processor);
+    summary.format = options.outputFormat;
     summary.bitDepth = options.bitDepth;
+    summary.declaredInputSamples = input.declaredLength;
     summary.latencyCompensated = options.compensateLatency;
     summary.result = result;
     summary.inputLevels = &inputLevels;
@@ -145,7 +171,7 @@ int listParameters (const RenderOptions& options)
 
 int generateDemo (const RenderOptions& options)
 {
-    writeDemoPhrase (options.output);
+    writeDemoPhrase (options.output, options.outputFormat);
     std::cout << "Wrote the demo phrase to " << options.output.getFullPathName() << "\n";
     return 0;
 }
@@ -183,6 +209,8 @@ int main (int argc, char* argv[])
     try
     {
         const auto options = parseCommandLine (arguments);
+        // From here on an interrupt removes the files being written.
+        installSignalCleanup();
         // Fonts for the spectrogram and the processor's parameters expect an initialised framework.
         juce::ScopedJuceInitialiser_GUI framework;
         return run (options);

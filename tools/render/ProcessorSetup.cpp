@@ -26,8 +26,9 @@ void applySoundOptions (VexilorPolyvoxeterAudioProcessor& processor, const Rende
     selectProgramAndChannel (processor, options.program, options.channel);
 
     if (options.preset != juce::File())
-        if (const auto warning = applyPresetFile (processor, options.preset); warning.isNotEmpty())
-            warnings << "polyvoxeter-render: warning: " << warning << "\n";
+        for (const auto& warning : juce::StringArray::fromLines (applyPresetFile (processor, options.preset)))
+            if (warning.isNotEmpty())
+                warnings << "polyvoxeter-render: warning: " << warning << "\n";
 
     for (const auto& assignment : options.assignments)
         applyAssignment (processor, assignment);
@@ -56,11 +57,13 @@ void printParameterList (juce::AudioProcessor& processor, std::ostream& out)
 {
     auto column = [] (const juce::String& text, int width) { return text.paddedRight (' ', width).toStdString(); };
 
-    out << column ("Name", 22) << column ("Value", 10) << column ("Accepts", 12) << "ID\n";
+    // Name, value and ID first: one word each, so scripts can split the lines.
+    out << column ("Name", 22) << column ("Value", 10) << column ("ID", 13) << column ("Window", 24) << "--set accepts\n";
     for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             out << column (ranged->getName (256), 22) << column (ranged->getCurrentValueAsText(), 10)
-                << column (describeAcceptedTexts (*ranged), 12) << ranged->getParameterID() << "\n";
+                << column (ranged->getParameterID(), 13) << column (windowText (*ranged), 24)
+                << describeAcceptedTexts (*ranged) << "\n";
 }
 
 juce::String describeProgram (VexilorPolyvoxeterAudioProcessor& processor)

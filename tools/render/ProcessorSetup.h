@@ -17,7 +17,7 @@ void applySoundOptions (VexilorPolyvoxeterAudioProcessor& processor, const Rende
     Throws RenderError for layouts the processor does not support. */
 void applyBusLayout (juce::AudioProcessor& processor, int inputChannels, bool stereoOutput);
 
-/** One line per parameter: name, current text, accepted texts and ID. */
+/** One line per parameter: name, host value text, ID, the window's text and what --set accepts. */
 void printParameterList (juce::AudioProcessor& processor, std::ostream& out);
 
 /** "program 1 \"Better Organ\", channel A" */

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "OutputFormat.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
 
-/** One "--set NAME=VALUE": a parameter name and the text a host would show. */
+/** One "--set NAME=VALUE": a parameter name and the text a user typed. */
 struct ParameterAssignment
 {
     juce::String name;
@@ -37,7 +39,8 @@ struct RenderOptions
     bool stereoOutput = false;
     bool compensateLatency = false;
     double tailSeconds = 0.5;
-    int bitDepth = 32;      // 32 writes floats, so voices summing above 0 dBFS do not clip
+    OutputFormat outputFormat = OutputFormat::wav; // from the output's extension
+    int bitDepth = 0;       // 0 until parsed: then the asked or the format's default depth
     bool quiet = false;
 };
 
