@@ -383,8 +383,10 @@ namespace Vexilor::Panel
         addAndMakeVisible (*list);
 
         page = std::make_unique<Page> (processor);
-        page->getButtonA().onClick = [this] { selectChannel (0, true); };
-        page->getButtonB().onClick = [this] { selectChannel (1, true); };
+        // The radio group turns the other button off with a click message of
+        // its own: only the button that is on acts.
+        page->getButtonA().onClick = [this] { if (page->getButtonA().getToggleState()) selectChannel (0, true); };
+        page->getButtonB().onClick = [this] { if (page->getButtonB().getToggleState()) selectChannel (1, true); };
         addAndMakeVisible (*page);
 
         gear = std::make_unique<Button::Gear>();
