@@ -70,48 +70,47 @@ juce::String cog (const char* id, const char* fill)
                                  + "<path d=\"" + cogPath() + "\" fill-rule=\"evenodd\" " + fill + "/></g>");
 }
 
-// The maker's mark: a hexagon seen as a cube, three facets (top, left, right),
-// each facet split along its diagonal into two shades when filled.
-constexpr const char* hexTop = "15,2.5";
-constexpr const char* hexUpperRight = "25.83,8.75";
-constexpr const char* hexLowerRight = "25.83,21.25";
-constexpr const char* hexBottom = "15,27.5";
-constexpr const char* hexLowerLeft = "4.17,21.25";
-constexpr const char* hexUpperLeft = "4.17,8.75";
-constexpr const char* hexCentre = "15,15";
+// The maker's mark: a "V" of three stacked chevrons (top, middle, bottom);
+// filled, each chevron's two arms take neighbouring shades, brightest at the
+// bottom, as on the front panel's mark.
+juce::String chevron (float y, bool leftArm, bool rightArm)
+{
+    auto p = [] (float px, float py) { return juce::String (px, 1) + "," + juce::String (py, 1) + " "; };
+    if (leftArm && rightArm)
+        return p (5, y) + p (15, y + 10) + p (25, y) + p (25, y + 2.6f) + p (15, y + 12.6f) + p (5, y + 2.6f);
+    if (leftArm)
+        return p (5, y) + p (15, y + 10) + p (15, y + 12.6f) + p (5, y + 2.6f);
+    return p (15, y + 10) + p (25, y) + p (25, y + 2.6f) + p (15, y + 12.6f);
+}
 
-juce::String polygon (std::initializer_list<const char*> points, const juce::String& style, const char* id = nullptr)
+constexpr float chevronTops[] = { 3.5f, 9.5f, 15.5f };
+
+juce::String polygon (const juce::String& points, const juce::String& style, const char* id = nullptr)
 {
     juce::String s = "<polygon";
     if (id != nullptr)
         s << " id=\"" << id << "\"";
-    s << " points=\"";
-    for (const auto* p : points)
-        s << p << " ";
-    return s.trimEnd() + "\" " + style + "/>";
+    return s + " points=\"" + points.trimEnd() + "\" " + style + "/>";
 }
 
 juce::String outlinedMark()
 {
     const juce::String stroke = "fill=\"none\" stroke=\"rgb(165,164,164)\" stroke-width=\"1\" stroke-linejoin=\"round\"";
     juce::String body = "<g id=\"tavrik_normal\"><rect width=\"30\" height=\"30\" fill=\"none\"/>";
-    body << polygon ({ hexUpperLeft, hexCentre, hexBottom, hexLowerLeft }, stroke, "tavrik_med")
-         << polygon ({ hexUpperRight, hexLowerRight, hexBottom, hexCentre }, stroke, "tavrik_dark")
-         << polygon ({ hexTop, hexUpperRight, hexCentre, hexUpperLeft }, stroke, "tavrik_light");
+    const char* ids[] = { "tavrik_light", "tavrik_med", "tavrik_dark" };
+    for (int i = 0; i < 3; ++i)
+        body << polygon (chevron (chevronTops[i], true, true), stroke, ids[i]);
     return document (30, 30, body + "</g>");
 }
 
 juce::String filledMark (const char* id, const std::array<const char*, 6>& shades)
 {
     juce::String body = juce::String ("<g id=\"") + id + "\"><rect width=\"30\" height=\"30\" fill=\"none\"/>";
-    auto fill = [] (const char* colour) { return juce::String ("fill=\"") + colour + "\""; };
-    // Light top, medium left, dark right; each facet's two halves a step apart.
-    body << polygon ({ hexTop, hexUpperRight, hexCentre }, fill (shades[5]))
-         << polygon ({ hexTop, hexCentre, hexUpperLeft }, fill (shades[4]))
-         << polygon ({ hexUpperLeft, hexCentre, hexLowerLeft }, fill (shades[3]))
-         << polygon ({ hexLowerLeft, hexCentre, hexBottom }, fill (shades[2]))
-         << polygon ({ hexCentre, hexLowerRight, hexBottom }, fill (shades[1]))
-         << polygon ({ hexCentre, hexUpperRight, hexLowerRight }, fill (shades[0]));
+    for (int i = 0; i < 3; ++i)
+    {
+        body << polygon (chevron (chevronTops[i], true, false), juce::String ("fill=\"") + shades[(size_t) (2 * i)] + "\"");
+        body << polygon (chevron (chevronTops[i], false, true), juce::String ("fill=\"") + shades[(size_t) (2 * i + 1)] + "\"");
+    }
     return document (30, 30, body + "</g>");
 }
 
