@@ -89,3 +89,19 @@ if(TARGET VexilorPolyvoxeter_LV2)
                 $<TARGET_FILE_DIR:VexilorPolyvoxeter_LV2>/dsp.ttl
         VERBATIM)
 endif()
+
+# The factory presets go where the first editor copies them from: JUCE's
+# common application data folder / Tavrik / Default Presets.
+if(WIN32)
+    file(TO_CMAKE_PATH "$ENV{ProgramData}" POLYVOXETER_SHARED_DATA)
+elseif(APPLE)
+    set(POLYVOXETER_SHARED_DATA "/Library")
+else()
+    set(POLYVOXETER_SHARED_DATA "/opt")
+endif()
+set(POLYVOXETER_FACTORY_PRESET_DIR "${POLYVOXETER_SHARED_DATA}/Tavrik/Default Presets/VexilorPolyvoxeter/Ver.1.0.0"
+    CACHE PATH "Where cmake --install puts the factory presets")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/presets/
+    DESTINATION "${POLYVOXETER_FACTORY_PRESET_DIR}"
+    COMPONENT factory_presets
+    FILES_MATCHING PATTERN "*.tvxp")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds in Release, renders the demo phrase through
-# the plug-in into demo/ (WAV and spectrogram) and installs the LV2 and VST3
-# bundles for the current user.
+# the plug-in into demo/ (WAV and spectrogram), installs the LV2 and VST3
+# bundles for the current user and the factory presets for the machine.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -32,6 +32,16 @@ echo
 echo "Installed the plug-ins for this user (hosts scan these folders):"
 install_bundle "$artefacts/LV2/VexilorPolyvoxeter.lv2" "$HOME/.lv2"
 install_bundle "$artefacts/VST3/VexilorPolyvoxeter.vst3" "$HOME/.vst3"
+
+echo
+echo "Installed the factory presets (the plug-in's first window copies them into"
+echo "~/Documents/Tavrik/Presets/VexilorPolyvoxeter):"
+if [ "$(id -u)" -eq 0 ]; then
+  cmake --install "$BUILD_DIR" --component factory_presets > /dev/null
+else
+  sudo cmake --install "$BUILD_DIR" --component factory_presets > /dev/null
+fi
+echo "  $(sed -n 's/^POLYVOXETER_FACTORY_PRESET_DIR:PATH=//p' "$BUILD_DIR/CMakeCache.txt")"
 
 echo
 echo "Demo:"

@@ -102,11 +102,11 @@ void VexilorPolyvoxeterAudioProcessorEditor::EffectContainer::paint (juce::Graph
 
 //==============================================================================
 VexilorPolyvoxeterAudioProcessorEditor::VexilorPolyvoxeterAudioProcessorEditor (VexilorPolyvoxeterAudioProcessor& p,
-                                                                                const juce::File& documents)
+                                                                                Tavrik::Vexilor::PresetFolders folders)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      documentsRoot (documents),
-      settingsFile (documents)
+      presetFolders (std::move (folders)),
+      settingsFile (presetFolders.makerFolder().getParentDirectory())
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lnfTopPopup);
     setLookAndFeel (&lnfTopPopup);
@@ -129,11 +129,18 @@ VexilorPolyvoxeterAudioProcessorEditor::VexilorPolyvoxeterAudioProcessorEditor (
     // A scale stored by an earlier window reopens it at that size. An
     // instance whose window never changed size (scale 1) opens at the base
     // size, which "Set current as default" may have changed.
+    // A damaged host state may hold any number: beyond the largest size it
+    // only means the largest size.
     const auto scale = (float) processor.editorScale;
-    if (scale >= 0.5f && scale != 1.0f)
-        setSize ((int) ((float) baseSize * scale), (int) ((float) baseSize * scale));
+    if (std::isfinite (scale) && scale >= 0.5f && scale != 1.0f)
+    {
+        const auto size = (int) ((float) baseSize * juce::jmin (scale, (float) largestSize / (float) baseSize));
+        setSize (size, size);
+    }
     else
+    {
         setSize (settings.defaultWidth, settings.defaultHeight);
+    }
     setResizeLimits (smallestSize, smallestSize, largestSize, largestSize);
 
     timerCallback();
@@ -157,7 +164,7 @@ VexilorPolyvoxeterAudioProcessorEditor::~VexilorPolyvoxeterAudioProcessorEditor(
 //==============================================================================
 void VexilorPolyvoxeterAudioProcessorEditor::installFactoryPresets()
 {
-    settings.v100Copied = Tavrik::Vexilor::installFactoryPresets (Tavrik::Vexilor::PresetFolders (documentsRoot), settings.v100Copied);
+    settings.v100Copied = Tavrik::Vexilor::installFactoryPresets (presetFolders, settings.v100Copied);
 }
 
 void VexilorPolyvoxeterAudioProcessorEditor::writeSettings()
@@ -332,10 +339,7 @@ void VexilorPolyvoxeterAudioProcessorEditor::buildFrontPanel()
     makeSwitch (detuneP3P4InButton_, "detuneP3P4InButton_", Row::detuneP3P4In, inputSwitchStrip);
 
     envAttackKnob_->textFromValueFunction = [] (double value) { return ValueText::attackText (value); };
-    envAttackKnob_->valueFromTextFunction = [] (const juce::String& text) {
-        const auto ms = juce::jlimit (0.0, ValueText::attackMs (1.0), ValueText::sliderNumber (text));
-        return ValueText::valueForMs (ms).value_or (0.0);
-    };
+    envAttackKnob_->valueFromTextFunction = [] (const juce::String& text) { return TavrikKnob::attackValueFromText (text); };
 }
 
 void VexilorPolyvoxeterAudioProcessorEditor::layOutFrontPanel()

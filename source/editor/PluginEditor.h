@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LookAndFeel.h"
+#include "PresetFolders.h"
 #include "SettingsFile.h"
 #include "SettingsPanel.h"
 #include "TopBar.h"
@@ -63,11 +64,11 @@ public:
     static constexpr int largestSize = 1300;
     static constexpr int refreshRateHz = 24;
 
-    /** documentsRoot holds the "Tavrik" folder with the settings file; tests and
-        tools give a scratch folder. */
-    explicit VexilorPolyvoxeterAudioProcessorEditor (
-        VexilorPolyvoxeterAudioProcessor& processor,
-        const juce::File& documentsRoot = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    /** folders: where the settings file, the user's presets and the factory
+        presets live (the user's documents and the machine's shared data);
+        tests and tools give scratch folders. */
+    explicit VexilorPolyvoxeterAudioProcessorEditor (VexilorPolyvoxeterAudioProcessor& processor,
+                                                     Tavrik::Vexilor::PresetFolders folders = Tavrik::Vexilor::PresetFolders());
     ~VexilorPolyvoxeterAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
@@ -88,6 +89,7 @@ public:
     const Tavrik::Vexilor::EditorSettings& getSettings() const { return settings; }
     Tavrik::Vexilor::EditorSettings& getSettings() { return settings; }
     const Tavrik::Vexilor::SettingsFile& getSettingsFile() const { return settingsFile; }
+    const Tavrik::Vexilor::PresetFolders& getPresetFolders() const { return presetFolders; }
 
     EffectContainer& getEffectContainer() const { return *effectContainer_; }
     /** A front-panel widget by its member name ("dryLevelSlider_"), or null. */
@@ -118,7 +120,7 @@ private:
     PopupDisplayFont2xLaf popupDisplayLaf;
     VexilorPolyvoxeterAudioProcessor& processor;
 
-    juce::File documentsRoot;
+    Tavrik::Vexilor::PresetFolders presetFolders;
     Tavrik::Vexilor::SettingsFile settingsFile;
     Tavrik::Vexilor::EditorSettings settings;
     bool layoutPending = true;

@@ -20,6 +20,30 @@ double clampedNumber (const juce::String& text, double lowest, double highest)
 {
     return juce::jlimit (lowest, highest, ValueText::sliderNumber (text));
 }
+
+// What a user types reads as the renderer reads it for the same row (so a
+// text the window shows reads back to its value); a number beyond the
+// control's reach, or a text the strict reader refuses, goes through the
+// control's own lenient reading instead.
+template <typename Lenient>
+double typedValue (int row, const juce::String& text, Lenient lenient)
+{
+    const auto typed = ValueText::readText (row, text);
+    return typed.reading == ValueText::Reading::value ? typed.value : lenient();
+}
+
+// Level, frequency and attack read a bare number as the control's 0..1
+// position, as a host would send it.
+bool isBareNumber (const juce::String& text)
+{
+    return text.trim().containsOnly ("+-0123456789.,");
+}
+
+// Rows whose texts the widget classes show.
+namespace ShownAs
+{
+    constexpr int tenths = 20, cents = 19, semitone = 6, attack = 24, frequency = 26, level = 2;
+}
 } // namespace
 
 //==============================================================================
@@ -134,7 +158,7 @@ juce::String TavrikKnob10::getTextFromValue (double value) { return ValueText::t
 
 double TavrikKnob10::getValueFromText (const juce::String& text)
 {
-    return ValueText::valueForTenths (clampedNumber (text, 0.0, 10.0)).value_or (0.0);
+    return typedValue (ShownAs::tenths, text, [&] { return ValueText::valueForTenths (clampedNumber (text, 0.0, 10.0)).value_or (0.0); });
 }
 
 TavrikKnobPlusMin50Int::TavrikKnobPlusMin50Int (const juce::String& name) : TavrikKnob (name)
@@ -146,7 +170,7 @@ juce::String TavrikKnobPlusMin50Int::getTextFromValue (double value) { return Va
 
 double TavrikKnobPlusMin50Int::getValueFromText (const juce::String& text)
 {
-    return ValueText::valueForCents (clampedNumber (text, -50.0, 50.0)).value_or (0.5);
+    return typedValue (ShownAs::cents, text, [&] { return ValueText::valueForCents (clampedNumber (text, -50.0, 50.0)).value_or (0.5); });
 }
 
 TavrikPitchSemiTone49Knob::TavrikPitchSemiTone49Knob (const juce::String& name) : TavrikKnob (name)
@@ -159,7 +183,9 @@ juce::String TavrikPitchSemiTone49Knob::getTextFromValue (double value) { return
 
 double TavrikPitchSemiTone49Knob::getValueFromText (const juce::String& text)
 {
-    return ValueText::valueForSemitones (juce::roundToInt (clampedNumber (text, -24.0, 24.0))).value_or (0.5);
+    return typedValue (ShownAs::semitone, text, [&] {
+        return ValueText::valueForSemitones (juce::roundToInt (clampedNumber (text, -24.0, 24.0))).value_or (0.5);
+    });
 }
 
 TavrikFreq100To20000LogPotKnob::TavrikFreq100To20000LogPotKnob (const juce::String& name) : TavrikKnob (name)
@@ -171,7 +197,21 @@ juce::String TavrikFreq100To20000LogPotKnob::getTextFromValue (double value) { r
 
 double TavrikFreq100To20000LogPotKnob::getValueFromText (const juce::String& text)
 {
-    return ValueText::valueForHz (clampedNumber (text, ValueText::frequencyHz (0.0), ValueText::frequencyHz (1.0))).value_or (1.0);
+    return typedValue (ShownAs::frequency, text, [&] {
+        if (isBareNumber (text))
+            return clampedNumber (text, 0.0, 1.0);
+        const auto hz = ValueText::sliderNumber (text) * (text.containsIgnoreCase ("khz") ? 1000.0 : 1.0);
+        return ValueText::valueForHz (juce::jlimit (ValueText::frequencyHz (0.0), ValueText::frequencyHz (1.0), hz)).value_or (1.0);
+    });
+}
+
+double TavrikKnob::attackValueFromText (const juce::String& text)
+{
+    return typedValue (ShownAs::attack, text, [&] {
+        if (isBareNumber (text))
+            return clampedNumber (text, 0.0, 1.0);
+        return ValueText::valueForMs (clampedNumber (text, 0.0, ValueText::attackMs (1.0))).value_or (0.0);
+    });
 }
 
 //==============================================================================
@@ -205,11 +245,12 @@ juce::String TavrikLog15VerticalSlider::getTextFromValue (double value) { return
 
 double TavrikLog15VerticalSlider::getValueFromText (const juce::String& text)
 {
-    if (text.trimStart().startsWithIgnoreCase ("-inf"))
-        return 0.0;
-    const auto topDecibels = ValueText::levelDecibels (1.0);
-    const auto decibels = ValueText::sliderNumber (text);
-    return ValueText::valueForDecibels (juce::jmin (decibels, topDecibels)).value_or (0.0);
+    return typedValue (ShownAs::level, text, [&] {
+        if (isBareNumber (text))
+            return clampedNumber (text, 0.0, 1.0);
+        const auto decibels = juce::jmin (ValueText::sliderNumber (text), ValueText::levelDecibels (1.0));
+        return ValueText::valueForDecibels (decibels).value_or (0.0);
+    });
 }
 
 //==============================================================================

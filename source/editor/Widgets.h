@@ -64,6 +64,9 @@ public:
     void setImage (const juce::Image& filmstrip, int numFrames);
     int getNumFrames() const { return numFrames; }
 
+    /** Text to value for a knob showing the attack text ("250.0 ms"). */
+    static double attackValueFromText (const juce::String& text);
+
     /** Frame 0 only at the minimum and the last frame only at the maximum. */
     static int frameForProportion (double proportion, int numFrames);
     int currentFrame() const;

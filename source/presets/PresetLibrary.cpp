@@ -131,7 +131,14 @@ juce::File PresetLibrary::saveTarget (const juce::String& path) const
 bool PresetLibrary::savePreset (const juce::String& path)
 {
     const auto file = saveTarget (path);
-    if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
+    if (file == juce::File())
+        return false;
+
+    // Missing folders are made inside the preset folder only: a full path from
+    // another machine's session must not grow folders elsewhere on this one.
+    const auto folder = file.getParentDirectory();
+    const bool insidePresetFolder = file.isAChildOf (folders.presetFolder());
+    if (insidePresetFolder ? ! folder.createDirectory().wasOk() : ! folder.isDirectory())
         return false;
 
     if (! processor.createPatchXml (true).writeTo (file))

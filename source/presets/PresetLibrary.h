@@ -81,7 +81,8 @@ public:
 
     /** Writes the current channel as a preset file at path (replacing the file
         in one step) and, when that worked, makes it the channel's preset and
-        rescans. Nothing changes when the write fails; returns whether it worked. */
+        rescans. Missing folders are created inside the preset folder only.
+        Nothing changes when the write fails; returns whether it worked. */
     bool savePreset (const juce::String& path);
 
     /** Title and message of the newer-version warning for a preset file. */

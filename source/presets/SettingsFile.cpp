@@ -14,7 +14,15 @@ constexpr auto widthName = "defaultWidth";
 constexpr auto heightName = "defaultHeight";
 constexpr auto copiedName = "v100Copied";
 
-int limitSize (int size) { return juce::jlimit (EditorSettings::smallestSize, EditorSettings::largestSize, size); }
+/** A size attribute held to the window's limits; a missing or non-numeric one gives the base size. */
+int readSize (const juce::XmlElement& element, const char* name)
+{
+    const auto text = element.getStringAttribute (name).trim();
+    if (text.isEmpty() || ! text.containsOnly ("+-0123456789"))
+        return EditorSettings::baseSize;
+    // Read as a 64-bit number, so that a huge one is held to the limit instead of wrapping.
+    return (int) juce::jlimit ((juce::int64) EditorSettings::smallestSize, (juce::int64) EditorSettings::largestSize, text.getLargeIntValue());
+}
 } // namespace
 
 SettingsFile::SettingsFile (juce::File documentsRoot)
@@ -31,8 +39,8 @@ EditorSettings SettingsFile::read() const
 
     if (const auto* plugin = xml->getChildByName (pluginProperties))
     {
-        settings.defaultWidth = limitSize (plugin->getIntAttribute (widthName, EditorSettings::baseSize));
-        settings.defaultHeight = limitSize (plugin->getIntAttribute (heightName, EditorSettings::baseSize));
+        settings.defaultWidth = readSize (*plugin, widthName);
+        settings.defaultHeight = readSize (*plugin, heightName);
     }
     if (const auto* presets = xml->getChildByName (presetProperties))
         settings.v100Copied = presets->getBoolAttribute (copiedName, false);

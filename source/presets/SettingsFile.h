@@ -35,7 +35,8 @@ public:
     /** The stored settings. A missing, unreadable or oversized file, one that
         is not XML, and missing elements or attributes give the defaults
         (650, 650, not copied) for what they lack. The root's name is not
-        checked. Sizes are held to the window's limits. */
+        checked. Sizes are held to the window's limits; one that is not a
+        number reads as the base size. */
     EditorSettings read() const;
 
     /** Writes the settings, creating the folders; the file is replaced in one

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -33,7 +34,11 @@ TEST_F (EditorSize, OpensAtTheStoredScale)
         float storedScale;
         int size;
     };
-    const Case cases[] = { { 2.0f, 1300 }, { 1.5f, 975 }, { 0.7076923f, 460 }, { 0.5f, 460 }, { 0.49f, 650 }, { 0.0f, 650 }, { 5.0f, 1300 } };
+    const Case cases[] = {
+        { 2.0f, 1300 }, { 1.5f, 975 }, { 0.7076923f, 460 }, { 0.5f, 460 }, { 0.49f, 650 }, { 0.0f, 650 }, { -3.0f, 650 },
+        // From a damaged host state.
+        { 5.0f, 1300 }, { 1.0e30f, 1300 }, { std::numeric_limits<float>::infinity(), 650 }, { std::nanf (""), 650 },
+    };
     for (const auto& c : cases)
     {
         processor.editorScale = c.storedScale;
@@ -163,6 +168,42 @@ TEST_F (SettingsFileCases, ClosingTheEditorWritesTheFile)
     EXPECT_TRUE (xml->getChildByName ("PresetProperties")->hasAttribute ("v100Copied"));
 }
 
+TEST_F (SettingsFileCases, TheFirstWindowCopiesTheFactoryPresetsAndRemembersIt)
+{
+    const auto factoryPreset = folders().factorySource().getChildFile ("Specials/Better Organ.tvxp");
+    ASSERT_TRUE (factoryPreset.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (factoryPreset.replaceWithText ("<tavrikPatch/>"));
+
+    {
+        auto editor = openEditor();
+        EXPECT_TRUE (editor->getSettings().v100Copied);
+        EXPECT_TRUE (folders().presetFolder().getChildFile ("Specials/Better Organ.tvxp").existsAsFile());
+    }
+    const auto xml = juce::XmlDocument::parse (settingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("PluginProperties")->getIntAttribute ("defaultWidth"), 650);
+    EXPECT_EQ (xml->getChildByName ("PluginProperties")->getIntAttribute ("defaultHeight"), 650);
+    EXPECT_EQ (xml->getChildByName ("PresetProperties")->getStringAttribute ("v100Copied"), "true");
+
+    // A preset the user deleted stays deleted: the copy ran once.
+    folders().presetFolder().getChildFile ("Specials/Better Organ.tvxp").deleteFile();
+    openEditor().reset();
+    EXPECT_FALSE (folders().presetFolder().getChildFile ("Specials/Better Organ.tvxp").existsAsFile());
+}
+
+TEST_F (SettingsFileCases, AnUnwritableSettingsFolderChangesNothingAndReportsNothing)
+{
+    // "Settings" is a file, so the settings file can be neither read nor written.
+    ASSERT_TRUE (documents.getChildFile ("Tavrik").createDirectory().wasOk());
+    ASSERT_TRUE (documents.getChildFile ("Tavrik/Settings").replaceWithText ("in the way"));
+    {
+        auto editor = openEditor();
+        EXPECT_EQ (editor->getWidth(), 650);
+        editor->storeCurrentSizeAsDefault();
+    }
+    EXPECT_EQ (documents.getChildFile ("Tavrik/Settings").loadFileAsString(), "in the way");
+}
+
 TEST_F (SettingsFileCases, SetCurrentAsDefaultWritesAtOnceAndNewWindowsOpenThere)
 {
     {
@@ -180,7 +221,7 @@ TEST_F (SettingsFileCases, SetCurrentAsDefaultWritesAtOnceAndNewWindowsOpenThere
 
     // A new instance opens at the new default.
     VexilorPolyvoxeterAudioProcessor fresh;
-    VexilorPolyvoxeterAudioProcessorEditor editor (fresh, documents);
+    VexilorPolyvoxeterAudioProcessorEditor editor (fresh, folders());
     EXPECT_EQ (editor.getWidth(), 919);
 }
 

@@ -40,7 +40,8 @@ protected:
         documents.deleteRecursively();
     }
 
-    std::unique_ptr<Editor> openEditor() { return std::make_unique<Editor> (processor, documents); }
+    Tavrik::Vexilor::PresetFolders folders() const { return Tavrik::Vexilor::PresetFolders (documents, sharedData); }
+    std::unique_ptr<Editor> openEditor() { return std::make_unique<Editor> (processor, folders()); }
 
     juce::File settingsFile() const { return documents.getChildFile ("Tavrik/Settings/VexilorPolyvoxeter.setting"); }
 
@@ -81,6 +82,8 @@ protected:
 
     juce::File documents { juce::File::getSpecialLocation (juce::File::tempDirectory)
                                .getNonexistentChildFile ("polyvoxeter-editor-test", "", false) };
+    // The machine-wide folder the installer fills: inside the scratch folder.
+    juce::File sharedData { documents.getChildFile ("shared") };
     VexilorPolyvoxeterAudioProcessor processor;
     HostListener host;
 };

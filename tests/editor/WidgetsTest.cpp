@@ -1,3 +1,4 @@
+#include "ValueText.h"
 #include "Widgets.h"
 
 #include <gtest/gtest.h>
@@ -232,11 +233,18 @@ TEST (WidgetText, TypedTextGivesTheValueItNames)
         { "Knob10", "3.84", 0.384 }, { "Knob10", " +5", 0.5 }, { "Knob10", "12", 1.0 }, { "Knob10", "-3", 0.0 },
         { "PlusMin50", "+8", 0.58 }, { "PlusMin50", "-50", 0.0 }, { "PlusMin50", "99", 1.0 },
         { "Semitone", "+7", 31.0 / 48.0 }, { "Semitone", "-24", 0.0 }, { "Semitone", "0", 0.5 }, { "Semitone", "30", 1.0 },
-        { "Freq", "100.00 Hz", 0.0 }, { "Freq", "20000 Hz", 1.0 }, { "Freq", "50", 0.0 },
-        { "Level", "-Inf dB", 0.0 }, { "Level", "6.02 dB", 0.9999807 }, { "Level", "+12", 1.0 },
+        { "Freq", "100.00 Hz", 0.0 }, { "Freq", "20000 Hz", 1.0 }, { "Freq", "50 Hz", 0.0 }, { "Freq", "30 kHz", 1.0 },
+        { "Freq", "0.25", 0.25 }, { "Freq", "1 kHz", *Tavrik::Vexilor::ValueText::valueForHz (1000.0) },
+        { "Level", "-Inf dB", 0.0 }, { "Level", "6.02 dB", 0.9999807 }, { "Level", "+12 dB", 1.0 }, { "Level", "0.5", 0.5 },
+        { "Level", "-6 dB", *Tavrik::Vexilor::ValueText::valueForDecibels (-6.0) }, { "Level", "3", 1.0 },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (makeWidget (c.widget)->getValueFromText (c.text), c.value, 1.0e-7) << c.widget << " " << c.text;
+
+    // The attack knob's text, both ways.
+    EXPECT_NEAR (TavrikKnob::attackValueFromText ("400.0 ms"), 0.5, 1.0e-9);
+    EXPECT_NEAR (TavrikKnob::attackValueFromText ("9000 ms"), 1.0, 1.0e-9);
+    EXPECT_NEAR (TavrikKnob::attackValueFromText ("0.25"), 0.25, 1.0e-9);
 
     // Text and value agree both ways where the text is exact.
     auto level = makeWidget ("Level");

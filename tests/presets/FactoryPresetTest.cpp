@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -28,8 +29,9 @@ const juce::AudioBuffer<float>& demoPhrase()
 {
     static const juce::AudioBuffer<float> phrase = []
     {
+        // A name of its own: test processes run side by side.
         const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("polyvoxeter-demo-phrase", ".wav", false);
+                              .getChildFile ("polyvoxeter-demo-phrase-" + juce::String ((int) getpid()) + "-" + juce::Uuid().toString() + ".wav");
         juce::ChildProcess renderer;
         juce::AudioBuffer<float> buffer;
         if (renderer.start (juce::StringArray { POLYVOXETER_RENDER_COMMAND, "--generate-demo", file.getFullPathName() })
@@ -213,3 +215,83 @@ INSTANTIATE_TEST_SUITE_P (EveryFactoryPreset, FactoryPresetSound,
                               return info.param.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
                                   .toStdString();
                           });
+
+namespace
+{
+/** Level in dB of each listed frequency relative to the input tone, from a
+    steady stretch of a 220 Hz sine rendered through a factory preset (left
+    and right averaged). */
+std::vector<double> levelsAt (const juce::String& preset, std::initializer_list<double> frequencies)
+{
+    constexpr double sampleRate = 44100.0;
+    constexpr int length = 88200;
+    juce::AudioBuffer<float> input (1, length);
+    for (int i = 0; i < length; ++i)
+    {
+        input.setSample (0, i, (float) (0.3 * std::sin (testsignals::twoPi * 220.0 * i / sampleRate)));
+    }
+
+    VexilorPolyvoxeterAudioProcessor processor;
+    const auto document = Tavrik::Vexilor::readXmlFile (factoryFolder.getChildFile (preset + ".tvxp"));
+    processor.loadPatchXml (document.get(), true);
+    processor.prepareToPlay (sampleRate, 512);
+
+    std::vector<float> mono;
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    for (int start = 0; start + 512 <= length; start += 512)
+    {
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, input, 0, start, 512);
+        processor.processBlock (block, midi);
+        for (int i = 0; i < 512; ++i)
+            mono.push_back (0.5f * (block.getSample (0, i) + block.getSample (1, i)));
+    }
+
+    const size_t from = mono.size() / 2, count = 16384;
+    const double reference = testsignals::magnitudeAt (input.getReadPointer (0, (int) from), count, 220.0, sampleRate);
+    std::vector<double> levels;
+    for (const double f : frequencies)
+        levels.push_back (testsignals::decibels (testsignals::magnitudeAt (mono.data() + from, count, f, sampleRate) / reference));
+    return levels;
+}
+
+double semitonesAbove220 (int semitones) { return 220.0 * std::pow (2.0, semitones / 12.0); }
+} // namespace
+
+// Each preset sounds the intervals its name promises, clearly above the
+// spectral leakage of the tone, and does not sound the ones it leaves out.
+TEST (FactoryPresets, HarmonyPresetsSoundTheirIntervals)
+{
+    struct Case
+    {
+        const char* preset;
+        std::vector<int> present;
+        std::vector<int> absent;
+    };
+    const Case cases[] = {
+        { "Init", {}, { -12, 4, 7, 12 } },
+        { "Harmonies/Fifths", { 7 }, { 4, 5 } },
+        { "Harmonies/Major Thirds", { 4 }, { 3, 7 } },
+        { "Harmonies/Minor Triad", { 3, 7 }, { 4 } },
+        { "Octaves/Octave Down", { -12 }, { 7 } },
+        { "Guitar/Power Chord", { -12, 7 }, { 4 } },
+        { "Vocals/Harmony Stack", { -12, 4, 7 }, { 3 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const int interval : c.present)
+        {
+            const auto level = levelsAt (c.preset, { semitonesAbove220 (interval) })[0];
+            std::cout << c.preset << ": " << interval << " semitones at " << juce::String (level, 1) << " dB\n";
+            EXPECT_GT (level, -30.0) << c.preset << ", " << interval << " semitones";
+        }
+        for (const int interval : c.absent)
+            EXPECT_LT (levelsAt (c.preset, { semitonesAbove220 (interval) })[0], -45.0) << c.preset << ", " << interval << " semitones";
+    }
+
+    // Deep Voice mutes the dry voice: the octave below stands alone.
+    const auto deep = levelsAt ("Vocals/Deep Voice", { 110.0, 220.0 * std::pow (2.0, 1.0 / 12.0) });
+    EXPECT_GT (deep[0], -20.0);
+}

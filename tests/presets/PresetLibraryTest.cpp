@@ -316,6 +316,11 @@ TEST_F (PresetLibraryTest, SaveOnlyEverWritesPresetFiles)
     EXPECT_FALSE (library->wouldOverwrite (precious.getFullPathName()));
     ASSERT_TRUE (library->savePreset (precious.getFullPathName()));
     EXPECT_EQ (precious.loadFileAsString(), "keep me");
+
+    // A full path into folders this machine lacks (another machine's session) makes none.
+    const auto foreign = root.getChildFile ("home/ann/Documents/Tavrik/Presets/VexilorPolyvoxeter/Fifths.tvxp");
+    EXPECT_FALSE (library->savePreset (foreign.getFullPathName()));
+    EXPECT_FALSE (root.getChildFile ("home").exists());
 }
 
 TEST_F (PresetLibraryTest, MessageTexts)

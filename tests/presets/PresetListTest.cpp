@@ -118,6 +118,19 @@ TEST_F (PresetListTest, LinkLoopsAndDeepTreesEndTheScan)
     EXPECT_LT (list.indexOf (deep.getChildFile ("Deepest.tvxp")), 0);
 }
 
+TEST_F (PresetListTest, AFolderFullOfSubFoldersIsListedWhole)
+{
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE (presetFolder().getChildFile ("Bank " + juce::String (i)).createDirectory().wasOk());
+    writePresetFile ("Bank 1999/Last.tvxp", "x");
+    writePresetFile ("Top.tvxp", "x");
+
+    const auto list = scanned();
+    EXPECT_EQ (list.menu().subMenus.size(), 2000u);
+    EXPECT_EQ (list.menu().subMenus[2].name, "Bank 2"); // natural order: 0, 1, 2, ... 10
+    EXPECT_EQ (listedNames (list), juce::StringArray ({ "Bank 1999/Last", "Top" }));
+}
+
 TEST_F (PresetListTest, FindPresetIndexAcceptsFullAndRelativePathsWithEitherSeparator)
 {
     writePresetFile ("Specials/Better Organ.tvxp", "x");

@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 class ScratchFolder : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("polyvoxeter-presets-" + juce::String (juce::Random::getSystemRandom().nextInt64()), "", false);
+                   .getChildFile ("polyvoxeter-presets-" + juce::String ((int) getpid()) + "-" + juce::Uuid().toString());
+        ASSERT_FALSE (root.exists());
         ASSERT_TRUE (root.createDirectory().wasOk());
     }
 

@@ -543,9 +543,6 @@ TEST (Readme, RenderingExamplesRunAsWritten)
             continue;
         auto words = shellWords (line);
         words.remove (0);
-        // Named presets come from the factory list; their examples are checked with it.
-        if (words.contains ("--preset"))
-            continue;
 
         ScratchFolder folder;
         const auto input = words[0];

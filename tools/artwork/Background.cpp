@@ -131,9 +131,10 @@ void drawDivider (juce::Graphics& g, float x0, float x1, float y)
     g.fillRect (R (x0, y + 1.0f, x1 - x0, 1.0f));
 }
 
-void drawKnobLabel (juce::Graphics& g, const Fonts& fonts, const juce::String& text, const juce::Rectangle<int>& knob)
+// `shift` moves a long label off its neighbour's side a little.
+void drawKnobLabel (juce::Graphics& g, const Fonts& fonts, const juce::String& text, const juce::Rectangle<int>& knob, float shift = 0.0f)
 {
-    drawLabel (g, fonts, text, R ((float) knob.getCentreX() - 45.0f, (float) knob.getBottom() - 13.0f, 90.0f, 24.0f),
+    drawLabel (g, fonts, text, R ((float) knob.getCentreX() - 43.0f + shift, (float) knob.getBottom() - 13.0f, 86.0f, 24.0f),
                juce::Justification::centred, 21.0f);
 }
 
@@ -195,16 +196,24 @@ void drawBrand (juce::Graphics& g, const Fonts& fonts)
     const R makerArea (900.0f, 210.0f, 286.0f, 50.0f);
     const auto tavrik = fonts.get (Face::bold, 34.0f, 0.32f);
     drawPrintedText (g, "TAVRIK", makerArea, tavrik, Colours::lightGrey, juce::Justification::centredRight);
-    // The maker's sign: an orange ring with a V, left of the name.
+    // The maker's sign, as the About dialog's logo settles: a grey ring and
+    // nested chevrons, the front one orange (two of the four at this size).
     const float textWidth = tavrik.getStringWidthFloat ("TAVRIK");
-    const juce::Point<float> sign (makerArea.getRight() - textWidth - 34.0f, makerArea.getCentreY());
+    const juce::Point<float> sign (makerArea.getRight() - textWidth - 36.0f, makerArea.getCentreY());
+    const float radius = 22.0f;
+    g.setColour (Colours::grey);
+    g.drawEllipse (R (2.0f * radius, 2.0f * radius).withCentre (sign), 2.6f);
+    auto chevron = [&] (float lift) {
+        juce::Path v;
+        v.startNewSubPath (sign.translated (-12.0f, -4.0f - lift));
+        v.lineTo (sign.translated (0.0f, 11.0f - lift));
+        v.lineTo (sign.translated (12.0f, -4.0f - lift));
+        return v;
+    };
+    g.setColour (Colours::grey.withAlpha (0.75f));
+    g.strokePath (chevron (7.0f), juce::PathStrokeType (2.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
     g.setColour (Colours::orange);
-    g.drawEllipse (R (36.0f, 36.0f).withCentre (sign), 3.0f);
-    juce::Path v;
-    v.startNewSubPath (sign.translated (-8.0f, -7.0f));
-    v.lineTo (sign.translated (0.0f, 8.0f));
-    v.lineTo (sign.translated (8.0f, -7.0f));
-    g.strokePath (v, juce::PathStrokeType (3.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+    g.strokePath (chevron (0.0f), juce::PathStrokeType (3.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
 }
 } // namespace
 
@@ -214,7 +223,9 @@ juce::Image drawBackground (const Fonts& fonts)
     drawFace (image);
     juce::Graphics g (image);
 
-    for (auto [x, y] : { std::pair { 34.0f, 94.0f }, { 1266.0f, 94.0f }, { 34.0f, 1266.0f }, { 1266.0f, 1266.0f } })
+    // The bottom screws stay clear of the window's corner resizer, which
+    // covers up to 45 pixels of this space in the smallest window.
+    for (auto [x, y] : { std::pair { 36.0f, 94.0f }, { 1264.0f, 94.0f }, { 36.0f, 1238.0f }, { 1264.0f, 1238.0f } })
         drawScrew (g, { x, y }, 11.0f, 0.4f + x * 0.001f + y * 0.0007f);
 
     drawBrand (g, fonts);
@@ -248,11 +259,15 @@ juce::Image drawBackground (const Fonts& fonts)
     drawHeading (g, fonts, "DETUNE", R (fxLeft, 648.0f, 240.0f, 30.0f), juce::Justification::centredLeft);
     juce::ignoreUnused (fxRight);
 
-    drawKnobLabel (g, fonts, "SENSITIVITY", Bounds::envSensitivityKnob);
+    drawKnobLabel (g, fonts, "SENSITIVITY", Bounds::envSensitivityKnob, -5.0f);
     drawKnobLabel (g, fonts, "ATTACK", Bounds::envAttackKnob);
     drawKnobLabel (g, fonts, "FREQ", Bounds::lowPassFreqKnob);
     drawKnobLabel (g, fonts, "Q", Bounds::lowPassQKnob);
     drawKnobLabel (g, fonts, "CENT", Bounds::detuneCentKnob);
+    // The detune's zero: a dot at twelve o'clock, just outside the knob's scale.
+    const auto centre = Bounds::detuneCentKnob.toFloat().getCentre();
+    g.setColour (Colours::lightGrey);
+    g.fillEllipse (R (5.0f, 5.0f).withCentre (centre.translated (0.0f, -37.0f)));
     drawKnobLabel (g, fonts, "LEVEL", Bounds::detuneLevelKnob);
 
     drawSwitchLabel (g, fonts, "DRY", Bounds::envDryIn);

@@ -1,6 +1,11 @@
 // polyvoxeter-artwork: draws every editor image and writes the PNG files.
 //
 //   polyvoxeter-artwork --fonts assets/fonts --out assets/images [--preview DIR]
+//   polyvoxeter-artwork --fonts assets/fonts --check assets/images
+//
+// --check writes nothing: it compares the drawing with the committed PNGs and
+// fails when one is missing or differs, so a change to the drawing code
+// without regenerated images is caught.
 //
 // --preview also writes the front panel as the editor shows it at 460, 650
 // and 1300 pixels (and at 650 with the settings panel over it), and a sheet
@@ -24,6 +29,28 @@ juce::File pathArgument (const juce::String& text)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (text);
 }
+
+// Same size, and every channel of every pixel within a step or two: font
+// rasterising may differ in the last bit between library builds. Compared
+// premultiplied, as drawn: a PNG stores faint glows unpremultiplied, where
+// their colour channels lose precision.
+bool matches (const juce::Image& drawn, const juce::File& file)
+{
+    const auto stored = juce::ImageFileFormat::loadFrom (file);
+    if (! stored.isValid() || stored.getBounds() != drawn.getBounds())
+        return false;
+    const juce::Image::BitmapData a (drawn, juce::Image::BitmapData::readOnly), b (stored, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < drawn.getHeight(); ++y)
+        for (int x = 0; x < drawn.getWidth(); ++x)
+        {
+            const auto p = a.getPixelColour (x, y).getPixelARGB(), q = b.getPixelColour (x, y).getPixelARGB();
+            const int difference = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                               std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+            if (difference > 2)
+                return false;
+        }
+    return true;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -34,10 +61,10 @@ int main (int argc, char** argv)
         args.add (argv[i]);
 
     const auto fontsArg = argumentAfter (args, "--fonts"), outArg = argumentAfter (args, "--out");
-    const auto previewArg = argumentAfter (args, "--preview");
-    if (fontsArg.isEmpty() || outArg.isEmpty())
+    const auto previewArg = argumentAfter (args, "--preview"), checkArg = argumentAfter (args, "--check");
+    if (fontsArg.isEmpty() || outArg.isEmpty() == checkArg.isEmpty())
     {
-        std::cerr << "usage: polyvoxeter-artwork --fonts DIR --out DIR [--preview DIR]\n";
+        std::cerr << "usage: polyvoxeter-artwork --fonts DIR (--out DIR [--preview DIR] | --check DIR)\n";
         return 2;
     }
 
@@ -66,6 +93,20 @@ int main (int argc, char** argv)
         { "increment.png", &images.increment }, { "sliderThumb.png", &images.sliderThumb },
         { "aboutStrip.png", &images.aboutStrip },
     };
+    if (checkArg.isNotEmpty())
+    {
+        const auto folder = pathArgument (checkArg);
+        int stale = 0;
+        for (const auto& [name, image] : outputs)
+            if (! matches (*image, folder.getChildFile (name)))
+            {
+                std::cerr << folder.getChildFile (name).getFullPathName() << " differs from the drawing: run ./scripts/artwork.sh\n";
+                ++stale;
+            }
+        std::cout << (stale == 0 ? "every image matches the drawing\n" : "");
+        return stale == 0 ? 0 : 1;
+    }
+
     const auto out = pathArgument (outArg);
     for (const auto& [name, image] : outputs)
     {
@@ -89,6 +130,7 @@ int main (int argc, char** argv)
         const std::pair<const char*, juce::Rectangle<int>> details[] = {
             { "detail-effects.png", { 690, 300, 280, 520 } }, { "detail-mixer.png", { 100, 600, 600, 320 } },
             { "detail-output.png", { 960, 300, 240, 860 } }, { "detail-brand.png", { 60, 180, 1180, 130 } },
+            { "detail-faders.png", { 110, 340, 440, 200 } },
         };
         for (const auto& [name, area] : details)
             written &= writePng (full.getClippedImage (area).rescaled (area.getWidth() * 2, area.getHeight() * 2, juce::Graphics::lowResamplingQuality),

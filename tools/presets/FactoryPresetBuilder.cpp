@@ -1,6 +1,7 @@
 #include "FactoryPresetBuilder.h"
 
 #include "ParameterTable.h"
+#include "ValueText.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,24 +15,13 @@ namespace
     throw std::runtime_error ((factoryListName (row) + ": " + message).toStdString());
 }
 
-/** x in 0..1 with forward(x) = target, for an increasing map; rounded to the
-    five decimals the parameters and preset files keep. */
-template <typename Map>
-std::optional<float> invert (Map forward, double target)
+/** Rounded to the five decimals the parameters and preset files keep. */
+std::optional<float> stored (std::optional<double> value)
 {
-    if (target < forward (0.0f) - 1.0e-6 || target > forward (1.0f) + 1.0e-6)
+    if (! value)
         return std::nullopt;
-
-    double low = 0.0, high = 1.0;
-    for (int i = 0; i < 60; ++i)
-    {
-        const double middle = 0.5 * (low + high);
-        (forward ((float) middle) < target ? low : high) = middle;
-    }
-    return (float) (std::round (0.5 * (low + high) * 100000.0) / 100000.0);
+    return (float) (std::round (*value * 100000.0) / 100000.0);
 }
-
-double attackMilliseconds (float x) { return (std::pow (81.0, (double) x) - 1.0) * 0.0125 * 4000.0; }
 
 bool isLevel (const juce::String& name) { return name == "level" || name == "dryLevel" || name.matchesWildcard ("pitch?Level", false); }
 
@@ -58,18 +48,15 @@ std::optional<float> plainNumber (const juce::String& text)
 
 std::optional<float> normalisedNumber (const juce::String& name, const juce::String& text)
 {
+    using namespace Tavrik::Vexilor;
     if (const auto dB = numberWithUnit (text, "dB"); dB && isLevel (name))
-        return invert (Polyvoxeter::gainFromNormalised, std::pow (10.0, *dB / 20.0));
+        return stored (ValueText::valueForDecibels (*dB));
     if (const auto hz = numberWithUnit (text, "Hz"); hz && name == "lowpassFreq")
-        return invert (Polyvoxeter::lowpassFrequencyFromNormalised, *hz);
+        return stored (ValueText::valueForHz (*hz));
     if (const auto ms = numberWithUnit (text, "ms"); ms && name == "envelopeAttack")
-        return invert (attackMilliseconds, *ms);
-    if (const auto cents = numberWithUnit (text, "cents"); cents && name == "detuneCent")
-    {
-        if (std::abs (*cents) > 50.0 || *cents != std::round (*cents))
-            return std::nullopt;
-        return (float) ((*cents + 50.0) / 100.0);
-    }
+        return stored (ValueText::valueForMs (*ms));
+    if (const auto cents = numberWithUnit (text, "cents"); cents && name == "detuneCent" && *cents == std::round (*cents))
+        return stored (ValueText::valueForCents (*cents));
     return plainNumber (text);
 }
 

@@ -4,7 +4,7 @@
 // lists what differs from there. Levels: 0 dB is unity; voices sit a few dB
 // under the dry signal so the melody stays in front, and the output level
 // comes down as voices are added, so every preset peaks near the input.
-// Regenerate the preset files after an edit (see tools/presets/README.md).
+// After an edit, regenerate the files: cmake --build build --target factory-presets
 
 using Start = FactoryPresetRow::Start;
 

@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "DemoPhrase.h"
+#include "FactoryPresetOption.h"
 #include "FileSafety.h"
 #include "LevelMeter.h"
 #include "OfflineRenderer.h"
@@ -185,6 +186,9 @@ int run (const RenderOptions& options)
             return 0;
         case RenderOptions::Mode::listParameters:
             return listParameters (options);
+        case RenderOptions::Mode::listPresets:
+            printFactoryPresetList (std::cout);
+            return 0;
         case RenderOptions::Mode::generateDemo:
             return generateDemo (options);
         case RenderOptions::Mode::render:

@@ -1,6 +1,7 @@
 #include "ProcessorSetup.h"
 
 #include "ParameterText.h"
+#include "FactoryPresetOption.h"
 #include "PresetDocument.h"
 #include "RenderError.h"
 
@@ -26,7 +27,7 @@ void applySoundOptions (VexilorPolyvoxeterAudioProcessor& processor, const Rende
     selectProgramAndChannel (processor, options.program, options.channel);
 
     if (options.preset != juce::File())
-        for (const auto& warning : juce::StringArray::fromLines (applyPresetFile (processor, options.preset)))
+        for (const auto& warning : juce::StringArray::fromLines (applyPresetOption (processor, options)))
             if (warning.isNotEmpty())
                 warnings << "polyvoxeter-render: warning: " << warning << "\n";
 

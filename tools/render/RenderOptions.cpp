@@ -94,7 +94,13 @@ const OptionSpec optionTable[] = {
           o.mode = RenderOptions::Mode::generateDemo;
           o.output = fileFromArgument ("--generate-demo", v);
       } },
-    { "--preset", true, [] (RenderOptions& o, const juce::String& v) { o.preset = fileFromArgument ("--preset", v); } },
+    { "--preset", true,
+      [] (RenderOptions& o, const juce::String& v)
+      {
+          o.presetName = v; // a factory preset's list name when no such file exists
+          o.preset = fileFromArgument ("--preset", v);
+      } },
+    { "--list-presets", false, [] (RenderOptions& o, const juce::String&) { o.mode = RenderOptions::Mode::listPresets; } },
     { "--set", true, [] (RenderOptions& o, const juce::String& v) { o.assignments.push_back (parseAssignment (v)); } },
     { "--program", true, [] (RenderOptions& o, const juce::String& v) { o.program = parseInteger ("--program", v, 1, 12) - 1; } },
     { "--channel", true, [] (RenderOptions& o, const juce::String& v) { o.channel = parseChannel (v); } },
@@ -210,6 +216,9 @@ Sound:
   --program N             program 1..12 (default 1)
   --channel A|B           program channel (default A)
   --preset FILE.tvxp      apply a preset file to the program channel
+  --preset NAME           or a factory preset by its list name,
+                          e.g. --preset "Harmonies/Fifths"
+  --list-presets          print the factory presets, one line each, then exit
   --set NAME=VALUE        set a parameter by name or ID, in the window's units:
                           --set pitch3SemiTone=+7 --set dryLevel=-6dB
                           --set lowpassFreq=1000Hz --set pitch1Panning=L30

@@ -21,6 +21,7 @@ struct RenderOptions
     {
         render,
         listParameters,
+        listPresets,
         generateDemo,
         help
     };
@@ -30,6 +31,7 @@ struct RenderOptions
     juce::File output;
     juce::File spectrogram; // no file: no spectrogram
     juce::File preset;      // no file: no preset
+    juce::String presetName; // --preset as given: a file, or a factory preset's list name
 
     std::vector<ParameterAssignment> assignments;
     int program = 0;        // 0-based here, 1-based on the command line as hosts show it

@@ -63,7 +63,7 @@ int main (int argc, char** argv)
     {
         VexilorPolyvoxeterAudioProcessor processor;
         processor.editorView = settingsPanel;
-        VexilorPolyvoxeterAudioProcessorEditor editor (processor, documents);
+        VexilorPolyvoxeterAudioProcessorEditor editor (processor, Tavrik::Vexilor::PresetFolders (documents, documents));
         // As a host or the corner resizer would: square, within the window's limits.
         editor.setBoundsConstrained ({ 0, 0, width, width });
         shownWidth = editor.getWidth();

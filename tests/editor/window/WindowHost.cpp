@@ -41,7 +41,7 @@ public:
           deadline (juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000u)
     {
         processor.addListener (&reporter);
-        editor = std::make_unique<VexilorPolyvoxeterAudioProcessorEditor> (processor, documents);
+        editor = std::make_unique<VexilorPolyvoxeterAudioProcessorEditor> (processor, Tavrik::Vexilor::PresetFolders (documents, documents));
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (juce::ComponentPeer::windowIsResizable);
         editor->setVisible (true);
