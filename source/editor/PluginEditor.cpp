@@ -394,7 +394,7 @@ void VexilorPolyvoxeterAudioProcessorEditor::buildTopBarAndSettingsPanel()
     options.showLibraryCredit = true;
     options.baseWidth = baseSize;
     options.baseHeight = baseSize;
-    topBar = std::make_unique<Tavrik::Vexilor::Panel::Top> (processor, *this, options, Tavrik::Vexilor::PresetFolders (documentsRoot));
+    topBar = std::make_unique<Tavrik::Vexilor::Panel::Top> (processor, *this, options, presetFolders);
     addAndMakeVisible (*topBar);
     topBar->getSettingsButton().onClick = [this] { toggleSettingsView(); };
 

@@ -38,18 +38,30 @@ fail() {
   exit 1
 }
 
-# The server picks a free display and writes its number to fd 3; -noreset
-# keeps the atoms below alive between clients.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+# A display number of our own, well away from :0, where programs without a
+# DISPLAY look for a server (the headless tests running beside this one
+# would otherwise connect to ours and die with it). -noreset keeps the atoms
+# below alive between clients.
+start_server() {
+  local n
+  for n in $(seq 120 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break # lost the race for :$n
+      if DISPLAY=":$n" xprop -root >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  done
+  return 1
+}
+start_server || fail "Xvfb did not start: $(cat "$work/xvfb.log" 2>/dev/null)"
 
 # Without a window manager nobody has interned the window-manager atoms that
 # JUCE's first window sets (BadAtom otherwise).
