@@ -122,14 +122,25 @@ shot settings-panel
 
 click_bar 15 15
 shot about
-# The About window is modal: a click beside it closes it, and the window
-# beneath takes clicks again.
-xdotool mousemove --sync $((x + 20)) $((y + 600)) click 1
+# The About window is modal; Escape closes it and the window beneath takes
+# clicks again (B, already on, applies its values again).
+xdotool key Escape
 sleep 0.5
-before=$(param_lines)
-click_bar 548 15
-for _ in $(seq 30); do [ $(( $(param_lines) - before )) -ge 29 ] && break; sleep 0.1; done
-[ $(( $(param_lines) - before )) = 29 ] || fail "after closing About, switching to A reached the host $(( $(param_lines) - before )) times"
+switch_reaches_host() { # x in bar pixels, what failed
+  local before
+  before=$(param_lines)
+  click_bar "$1" 15
+  for _ in $(seq 30); do [ $(( $(param_lines) - before )) -ge 29 ] && break; sleep 0.1; done
+  [ $(( $(param_lines) - before )) = 29 ] || fail "$2: the A/B click reached the host $(( $(param_lines) - before )) times"
+}
+switch_reaches_host 580 "after Escape on About"
+
+# Open again; a click beside the window closes it.
+click_bar 15 15
+sleep 0.5
+xdotool mousemove --sync $((x + 20)) $((y + 620)) click 1
+sleep 0.5
+switch_reaches_host 538 "after a click outside About"
 
 touch "$work/quit"
 for _ in $(seq 50); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
