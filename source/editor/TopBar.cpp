@@ -235,7 +235,11 @@ namespace Vexilor::Menu
         addAndMakeVisible (*hamburger);
     }
 
-    Preset::~Preset() = default;
+    Preset::~Preset()
+    {
+        // An open menu draws with this component's look and feel.
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
 
     juce::PopupMenu Preset::buildMenu() const
     {
