@@ -597,3 +597,30 @@ TEST_F (TopBar, AboutContentAtScaleTwoAndItsClosingRules)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 } // namespace
+
+namespace
+{
+class SettingsView : public EditorFixture
+{
+};
+
+TEST_F (SettingsView, TheHostStateCarriesThePanelsVisibility)
+{
+    for (const bool shown : { true, false })
+    {
+        SCOPED_TRACE (shown);
+        processor.editorView = ! shown;
+        {
+            auto editor = openEditor();
+            click (editor->getTopBar()->getSettingsButton());
+        }
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+
+        VexilorPolyvoxeterAudioProcessor restored;
+        restored.setStateInformation (state.getData(), (int) state.getSize());
+        VexilorPolyvoxeterAudioProcessorEditor editor (restored, folders());
+        EXPECT_EQ (editor.getSettingsPanel()->isVisible(), shown);
+    }
+}
+} // namespace
