@@ -38,13 +38,14 @@ fail() {
   exit 1
 }
 
-# A display number of our own, well away from :0, where programs without a
+# A display number of our own (apart from the editor window check's range, so
+# the two can run side by side), well away from :0, where programs without a
 # DISPLAY look for a server (the headless tests running beside this one
 # would otherwise connect to ours and die with it). -noreset keeps the atoms
 # below alive between clients.
 start_server() {
   local n
-  for n in $(seq 120 199); do
+  for n in $(seq 200 279); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
