@@ -2,6 +2,8 @@
 
 #include "FactoryPresets.h"
 #include "PluginProcessor.h"
+#include "SettingsPanel.h"
+#include "TopBar.h"
 #include "ValueText.h"
 
 #include <BinaryData.h>
@@ -31,25 +33,6 @@ constexpr int hoverBubbleTimeoutMs = 2000;
 juce::Image decodedImage (const char* data, int size) { return juce::ImageFileFormat::loadFrom (data, (size_t) size); }
 juce::Image sharedImage (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
-/** Stands in for the top bar until it is built: the black strip it occupies. */
-class TopBarPlaceholder : public juce::Component
-{
-public:
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-};
-
-/** Stands in for the settings panel until it is built: the shade it casts. */
-class SettingsPanelPlaceholder : public juce::Component
-{
-public:
-    SettingsPanelPlaceholder() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics& g) override
-    {
-        g.setColour (juce::Colours::black);
-        g.setOpacity (0.5f);
-        g.fillAll();
-    }
-};
 } // namespace
 
 //==============================================================================
@@ -133,12 +116,7 @@ VexilorPolyvoxeterAudioProcessorEditor::VexilorPolyvoxeterAudioProcessorEditor (
 
     buildFrontPanel();
 
-    topBar = std::make_unique<TopBarPlaceholder>();
-    addAndMakeVisible (*topBar);
-
-    settingsPanel = std::make_unique<SettingsPanelPlaceholder>();
-    addChildComponent (*settingsPanel);
-    settingsPanel->setVisible (processor.editorView);
+    buildTopBarAndSettingsPanel();
 
     processor.valuesChanged = true;
     processor.programChanged = true;
@@ -409,6 +387,29 @@ void VexilorPolyvoxeterAudioProcessorEditor::layOutFrontPanel()
         placement.widget->setBounds (placement.bounds);
 }
 
+void VexilorPolyvoxeterAudioProcessorEditor::buildTopBarAndSettingsPanel()
+{
+    Tavrik::Vexilor::Panel::Top::Options options;
+    options.showSettingsButton = true;
+    options.showLibraryCredit = true;
+    options.baseWidth = baseSize;
+    options.baseHeight = baseSize;
+    topBar = std::make_unique<Tavrik::Vexilor::Panel::Top> (processor, *this, options, presetFolders);
+    addAndMakeVisible (*topBar);
+    topBar->getSettingsButton().onClick = [this] { toggleSettingsView(); };
+
+    settingsPanel = std::make_unique<Tavrik::Vexilor::Panel::Settings::PolyvoxeterSetting> (processor, *this);
+    addChildComponent (*settingsPanel);
+    settingsPanel->setVisible (processor.editorView);
+
+    // Dry, then voices 1 to 4; then "dryAlignOn" and "envelopeLinkOn".
+    const int panRows[] = { 3, 5, 8, 11, 14 };
+    for (int i = 0; i < Tavrik::Vexilor::Panel::Settings::PolyvoxeterSetting::numPanKnobs; ++i)
+        attachSlider (settingsPanel->getPanKnob (i), panRows[i]);
+    attachToggle (settingsPanel->getAlignButton(), 1);
+    attachToggle (settingsPanel->getEnvelopeLinkButton(), 21);
+}
+
 juce::Component* VexilorPolyvoxeterAudioProcessorEditor::findWidget (const juce::String& memberName) const
 {
     for (auto* child : effectContainer_->getChildren())
@@ -465,9 +466,16 @@ void VexilorPolyvoxeterAudioProcessorEditor::timerCallback()
         for (auto& refresh : refreshers)
             refresh();
 
-    // The top bar shows the preset name and channel, and the modified mark.
-    processor.programChanged = false;
-    processor.parameterTouched = false;
+    if (processor.programChanged.exchange (false))
+    {
+        const auto& program = processor.programs[(size_t) processor.currentProgram.load()];
+        const auto channel = program.activeChannel.load();
+        topBar->showPresetName (program.presetPath[(size_t) channel]);
+        topBar->setCopyArrow (channel != 0);
+    }
+
+    if (processor.parameterTouched.exchange (false))
+        topBar->updateModifiedMark();
 }
 
 void VexilorPolyvoxeterAudioProcessorEditor::toggleSettingsView()

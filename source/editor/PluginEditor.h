@@ -3,6 +3,8 @@
 #include "LookAndFeel.h"
 #include "PresetFolders.h"
 #include "SettingsFile.h"
+#include "SettingsPanel.h"
+#include "TopBar.h"
 #include "Widgets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,6 +14,7 @@
 #include <vector>
 
 class VexilorPolyvoxeterAudioProcessor;
+
 
 /** The plug-in window: the front panel of 30 bitmap widgets drawn in a
     1300-pixel design space at half the window scale, the top bar and the
@@ -91,8 +94,8 @@ public:
     EffectContainer& getEffectContainer() const { return *effectContainer_; }
     /** A front-panel widget by its member name ("dryLevelSlider_"), or null. */
     juce::Component* findWidget (const juce::String& memberName) const;
-    juce::Component* getTopBar() const { return topBar.get(); }
-    juce::Component* getSettingsPanel() const { return settingsPanel.get(); }
+    Tavrik::Vexilor::Panel::Top* getTopBar() const { return topBar.get(); }
+    Tavrik::Vexilor::Panel::Settings::PolyvoxeterSetting* getSettingsPanel() const { return settingsPanel.get(); }
 
     //==========================================================================
     // Parameter attachments. The widget follows the parameter at every refresh
@@ -109,6 +112,7 @@ private:
     void buildFrontPanel();
     void layOutFrontPanel();
     void closeModalComponent();
+    void buildTopBarAndSettingsPanel();
     juce::RangedAudioParameter& parameter (int row) const;
     void setParameter (int row, float normalisedValue);
 
@@ -148,9 +152,8 @@ private:
     std::unique_ptr<TavrikFreq100To20000LogPotKnob> lowPassFreqKnob_;
     std::unique_ptr<TavrikLog15VerticalSlider> levelSlider_;
 
-    // Filled by the top-bar and settings-panel code; placeholders until then.
-    std::unique_ptr<juce::Component> topBar;
-    std::unique_ptr<juce::Component> settingsPanel;
+    std::unique_ptr<Tavrik::Vexilor::Panel::Top> topBar;
+    std::unique_ptr<Tavrik::Vexilor::Panel::Settings::PolyvoxeterSetting> settingsPanel;
 
     // Each re-reads one widget from its parameter, in refresh order.
     std::vector<std::function<void()>> refreshers;

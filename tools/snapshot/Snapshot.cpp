@@ -1,12 +1,15 @@
 // polyvoxeter-snapshot: draws the plug-in window at a given width into a PNG
 // file, without a display.
 //
-//   polyvoxeter-snapshot [--width 650] [--settings-panel] [--scale 1] OUTPUT.png
+//   polyvoxeter-snapshot [--width 650] [--settings-panel] [--about] [--scale 1] OUTPUT.png
 //
+// --about draws the About window's content as the window at that width shows
+// it, its logo two seconds into the animation.
 // --settings-panel opens the window with the settings panel shown; --scale
 // renders at a multiple of the window's pixel size (2 for a high-DPI look).
 // The settings file is read from and written to a scratch folder, never the
 // user's documents.
+#include "AboutDialog.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -18,7 +21,7 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: polyvoxeter-snapshot [--width PIXELS] [--settings-panel] [--scale FACTOR] OUTPUT.png\n";
+    std::cerr << "usage: polyvoxeter-snapshot [--width PIXELS] [--settings-panel] [--about] [--scale FACTOR] OUTPUT.png\n";
     return 2;
 }
 } // namespace
@@ -30,6 +33,7 @@ int main (int argc, char** argv)
     int width = 650;
     float scale = 1.0f;
     bool settingsPanel = false;
+    bool about = false;
     juce::File output;
     for (int i = 1; i < argc; ++i)
     {
@@ -40,6 +44,8 @@ int main (int argc, char** argv)
             scale = juce::String (argv[++i]).getFloatValue();
         else if (arg == "--settings-panel")
             settingsPanel = true;
+        else if (arg == "--about")
+            about = true;
         else if (! arg.startsWith ("--") && output == juce::File())
             output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
         else
@@ -63,7 +69,25 @@ int main (int argc, char** argv)
         shownWidth = editor.getWidth();
         editor.timerCallback();
 
-        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+        juce::Image image;
+        if (about)
+        {
+            Tavrik::Vexilor::About::Content content (processor.editorScale, true);
+            for (int tick = 0; tick < 2 * Tavrik::Vexilor::Layout::StripSequence::framesPerSecond; ++tick)
+                content.getLogo().advance();
+            for (int tick = 0; tick < 24; ++tick)
+                content.getCredits().advance();
+            // The window behind the content is black.
+            image = juce::Image (juce::Image::RGB, juce::roundToInt ((float) content.getWidth() * scale),
+                                 juce::roundToInt ((float) content.getHeight() * scale), true);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::black);
+            g.drawImageAt (content.createComponentSnapshot (content.getLocalBounds(), true, scale), 0, 0);
+        }
+        else
+        {
+            image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+        }
         output.getParentDirectory().createDirectory();
         output.deleteFile();
         juce::FileOutputStream stream (output);

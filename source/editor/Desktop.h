@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace Tavrik::Vexilor
+{
+/** What the top bar asks of the desktop: message boxes, the save dialog, the
+    system's opener and the browser. The default forms are the native ones;
+    tests put their own in, so that nothing waits for a click. Callbacks run
+    on the message thread. */
+struct Desktop
+{
+    /** A warning with one "OK" button. */
+    std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+    /** A question with "YES" (0) and "NO" (1), placed by the associated component. */
+    std::function<void (const juce::String& title, const juce::String& message, juce::Component* associated,
+                        std::function<void (int button)> onResult)> askYesNo;
+    /** A save dialog starting in a folder; the callback gets the chosen file,
+        or an invalid one when cancelled. */
+    std::function<void (const juce::String& title, const juce::File& folder, const juce::String& pattern,
+                        std::function<void (const juce::File&)> onResult)> chooseFileToSave;
+    /** Opens a file or folder with the system's opener. */
+    std::function<bool (const juce::File&)> openFile;
+    std::function<bool (const juce::URL&)> openUrl;
+
+    static Desktop native();
+};
+
+/** The maker's pages. */
+namespace Links
+{
+    constexpr const char* homePage = "https://tavrik.com";
+} // namespace Links
+} // namespace Tavrik::Vexilor

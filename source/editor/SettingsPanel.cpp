@@ -1,0 +1,137 @@
+#include "SettingsPanel.h"
+
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+#include "ValueText.h"
+
+namespace Tavrik
+{
+namespace Control
+{
+    void Toggle::LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool, bool)
+    {
+        g.setColour (indicatorColour (button.getToggleState()));
+        g.fillRoundedRectangle (indicatorBar (button.getLocalBounds()), 0.1f);
+    }
+
+    juce::Rectangle<float> Toggle::LookAndFeel::indicatorBar (juce::Rectangle<int> b)
+    {
+        // 2 px high, its bottom 8 px above the button's bottom.
+        return { (float) b.getX() + 1.0f, (float) (b.getBottom() - 10), juce::jmax (0.0f, (float) b.getWidth() - 2.0f), 2.0f };
+    }
+
+    juce::Colour Toggle::LookAndFeel::indicatorColour (bool on)
+    {
+        return on ? juce::Colour (237, 86, 43) : juce::Colour (Palette::grey).darker (1.0f);
+    }
+
+    juce::Colour Toggle::LookAndFeel::textColour (bool mouseOver, bool down)
+    {
+        const juce::Colour grey (Palette::grey);
+        if (down)
+            return grey.darker (0.5f);
+        return mouseOver ? juce::Colours::white : grey;
+    }
+
+    void Toggle::LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+    {
+        g.setFont (Fonts::font (Fonts::Face::semiBold, 15.0f, 0.01f));
+        g.setColour (textColour (highlighted, down));
+        const juce::Rectangle<int> text (0, 8, button.getWidth(), juce::jmax (0, button.getHeight() - 20));
+        g.drawFittedText (button.getButtonText(), text, juce::Justification::centred, 1);
+    }
+
+    Toggle::Toggle (VexilorPolyvoxeterAudioProcessor& p) : processor (p)
+    {
+        button.setClickingTogglesState (true);
+        button.setLookAndFeel (&lookAndFeel);
+        addAndMakeVisible (button);
+    }
+
+    Toggle::~Toggle()
+    {
+        button.setLookAndFeel (nullptr);
+    }
+
+    void Toggle::resized()
+    {
+        button.setBounds (getLocalBounds());
+    }
+} // namespace Control
+
+namespace Vexilor::Panel::Settings
+{
+    namespace
+    {
+        std::unique_ptr<juce::Label> caption (const char* text)
+        {
+            auto label = std::make_unique<juce::Label>();
+            label->setFont (juce::Font (Fonts::typeface (Fonts::Face::regular)));
+            label->setText (text, juce::dontSendNotification);
+            label->setJustificationType (juce::Justification::centred);
+            label->setInterceptsMouseClicks (false, false);
+            return label;
+        }
+    } // namespace
+
+    PolyvoxeterSetting::PolyvoxeterSetting (VexilorPolyvoxeterAudioProcessor& p, VexilorPolyvoxeterAudioProcessorEditor& e)
+        : processor (p), editor (e)
+    {
+        setComponentID ("FXSETTINGS");
+
+        panningCaption = caption ("PANNING");
+        addAndMakeVisible (*panningCaption);
+        dryCaption = caption ("DRY");
+        addAndMakeVisible (*dryCaption);
+        for (int i = 0; i < 4; ++i)
+        {
+            voiceCaptions[(size_t) i] = caption (("P" + juce::String (i + 1)).toRawUTF8());
+            addAndMakeVisible (*voiceCaptions[(size_t) i]);
+        }
+
+        for (auto& knob : panKnobs)
+        {
+            knob = std::make_unique<Tavrik::Knob>();
+            knob->setDoubleClickReturnValue (true, 0.5, juce::ModifierKeys::altModifier);
+            knob->setPopupDisplayEnabled (true, true, nullptr, 2000);
+            knob->setLookAndFeel (&panLookAndFeel);
+            knob->textFromValueFunction = [] (double value) { return ValueText::panText (value); };
+            addAndMakeVisible (*knob);
+        }
+
+        alignSwitch = std::make_unique<Control::Toggle> (processor);
+        alignSwitch->getButton().setButtonText ("DRY SIGNAL ALIGN");
+        addAndMakeVisible (*alignSwitch);
+        envelopeLinkSwitch = std::make_unique<Control::Toggle> (processor);
+        envelopeLinkSwitch->getButton().setButtonText ("LR ENVELOPE LINK");
+        addAndMakeVisible (*envelopeLinkSwitch);
+    }
+
+    PolyvoxeterSetting::~PolyvoxeterSetting()
+    {
+        for (auto& knob : panKnobs)
+            knob->setLookAndFeel (nullptr);
+    }
+
+    void PolyvoxeterSetting::paint (juce::Graphics& g)
+    {
+        g.setColour (juce::Colours::black);
+        g.setOpacity (0.5f);
+        g.fillAll();
+    }
+
+    void PolyvoxeterSetting::resized()
+    {
+        panningCaption->setBounds (275, 51, 100, 20);
+        dryCaption->setBounds (235, 1, 30, 20);
+        panKnobs[0]->setBounds (235, 21, 30, 30);
+        for (int i = 0; i < 4; ++i)
+        {
+            voiceCaptions[(size_t) i]->setBounds (295 + 30 * i, 1, 30, 20);
+            panKnobs[(size_t) i + 1]->setBounds (295 + 30 * i, 21, 30, 30);
+        }
+        alignSwitch->setBounds (5, 1, 110, 30);
+        envelopeLinkSwitch->setBounds (535, 1, 110, 30);
+    }
+} // namespace Vexilor::Panel::Settings
+} // namespace Tavrik

@@ -1,0 +1,450 @@
+#include "TopBar.h"
+
+#include "AboutDialog.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+#include "TopBarLayout.h"
+
+namespace Tavrik
+{
+//==============================================================================
+juce::Colour Page::LookAndFeel::textColour (bool mouseOver, bool on)
+{
+    const juce::Colour grey (Palette::grey);
+    if (mouseOver)
+        return grey;
+    return on ? juce::Colours::white : grey.darker (0.5f);
+}
+
+void Page::LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    g.setFont (getTextButtonFont (button, button.getHeight()));
+    g.setColour (textColour (button.isMouseOver(), button.getToggleState()));
+    g.drawText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, false);
+}
+
+Page::Page (VexilorPolyvoxeterAudioProcessor& p) : processor (p)
+{
+    copyButton = std::make_unique<Button::Copy>();
+    copyButton->setBufferedToImage (true);
+    addAndMakeVisible (*copyButton);
+
+    auto makeChannelButton = [this] (const char* text) {
+        auto button = std::make_unique<juce::TextButton> (text);
+        button->setRadioGroupId (radioGroup);
+        button->setClickingTogglesState (true);
+        button->setLookAndFeel (&lookAndFeel);
+        addAndMakeVisible (*button);
+        return button;
+    };
+    buttonA = makeChannelButton ("A");
+    buttonB = makeChannelButton ("B");
+
+    copyButton->onClick = [this] { copyActiveChannel(); };
+
+    const auto& program = processor.programs[(size_t) processor.currentProgram.load()];
+    (program.activeChannel == 0 ? buttonA : buttonB)->setToggleState (true, juce::sendNotification);
+}
+
+Page::~Page()
+{
+    buttonA->setLookAndFeel (nullptr);
+    buttonB->setLookAndFeel (nullptr);
+}
+
+void Page::copyActiveChannel()
+{
+    auto& program = processor.programs[(size_t) processor.currentProgram.load()];
+    int from = -1;
+    if (buttonA->getToggleState())
+        from = 0;
+    else if (buttonB->getToggleState())
+        from = 1;
+    if (from < 0)
+        return;
+
+    auto& source = program.values[(size_t) from];
+    auto& target = program.values[(size_t) (1 - from)];
+    for (size_t row = 0; row < source.size(); ++row)
+        target[row] = source[row].load();
+}
+
+void Page::resized()
+{
+    const auto layout = Vexilor::Layout::pageLayout (getHeight());
+    buttonA->setBounds (layout.a);
+    copyButton->setBounds (layout.copy);
+    buttonB->setBounds (layout.b);
+}
+
+//==============================================================================
+namespace List
+{
+    void Preset::ComboBox::mouseDown (const juce::MouseEvent& event)
+    {
+        owner.refreshPresetList();
+        juce::ComboBox::mouseDown (event);
+    }
+
+    Preset::Preset (Vexilor::PresetLibrary& lib, Vexilor::Desktop& desk) : library (lib), desktop (desk)
+    {
+        comboBox = std::make_unique<ComboBox> (*this);
+        comboBox->setJustificationType (juce::Justification::centred);
+        comboBox->setBufferedToImage (true);
+        addAndMakeVisible (*comboBox);
+
+        previousButton = std::make_unique<Button::Prev>();
+        previousButton->onClick = [this] { stepPreset (-1); };
+        addAndMakeVisible (*previousButton);
+
+        nextButton = std::make_unique<Button::Next>();
+        nextButton->onClick = [this] { stepPreset (+1); };
+        addAndMakeVisible (*nextButton);
+
+        comboBox->onChange = [this] {
+            const auto index = comboBox->getSelectedItemIndex();
+            loadPresetAt (index);
+            updateNavigationButtons (index);
+        };
+
+        refreshPresetList();
+    }
+
+    namespace
+    {
+        void fillMenu (juce::PopupMenu& menu, const Vexilor::PresetList::Menu& node, const Vexilor::PresetList& list)
+        {
+            for (const auto& sub : node.subMenus)
+            {
+                juce::PopupMenu subMenu;
+                fillMenu (subMenu, sub, list);
+                menu.addSubMenu (sub.name, subMenu, true);
+            }
+            for (const auto index : node.items)
+                menu.addItem (Vexilor::PresetList::itemIdForIndex (index), Vexilor::PresetList::displayName (list.files()[index]));
+        }
+    } // namespace
+
+    void Preset::refreshPresetList()
+    {
+        library.refresh();
+        comboBox->clear (juce::dontSendNotification);
+        markedItemId = 0;
+        fillMenu (*comboBox->getRootMenu(), library.getList().menu(), library.getList());
+
+        comboBox->setSelectedItemIndex (library.currentIndex(), juce::dontSendNotification);
+        updateNavigationButtons (comboBox->getSelectedItemIndex());
+        updateModifiedMark();
+    }
+
+    void Preset::loadPresetAt (int index)
+    {
+        const auto& files = library.getList().files();
+        const auto file = juce::isPositiveAndBelow (index, files.size()) ? files[index] : juce::File();
+        if (library.loadPresetAt (index) == Vexilor::PresetLibrary::LoadResult::newerVersion && desktop.showWarning)
+            desktop.showWarning (Vexilor::PresetLibrary::newerVersionTitle (file), Vexilor::PresetLibrary::newerVersionMessage());
+        updateModifiedMark();
+    }
+
+    void Preset::showPresetName (const juce::String& path)
+    {
+        const auto index = library.findPresetIndex (path);
+        const auto& files = library.getList().files();
+        const auto name = juce::isPositiveAndBelow (index, files.size()) ? Vexilor::PresetList::displayName (files[index]) : juce::String();
+        if (name.isEmpty())
+            comboBox->setSelectedId (0, juce::dontSendNotification);
+        else
+            comboBox->setText (name, juce::dontSendNotification);
+        updateNavigationButtons (index);
+    }
+
+    void Preset::updateNavigationButtons (int index)
+    {
+        const auto enabled = library.navigationButtons (index);
+        previousButton->setEnabled (enabled.previousEnabled);
+        nextButton->setEnabled (enabled.nextEnabled);
+    }
+
+    void Preset::updateModifiedMark()
+    {
+        const auto index = library.currentIndex();
+        const auto& files = library.getList().files();
+        if (! juce::isPositiveAndBelow (index, files.size()) || ! Vexilor::isRegularFile (files[index]))
+            return;
+
+        const auto itemId = Vexilor::PresetList::itemIdForIndex (index);
+        const auto name = Vexilor::PresetList::displayName (files[index]);
+        const auto shown = library.isModified() ? name + "*" : name;
+
+        // Only one item carries the mark: the one that was current before loses it.
+        if (markedItemId != 0 && markedItemId != itemId && juce::isPositiveAndBelow (markedItemId - 1, files.size()))
+            comboBox->changeItemText (markedItemId, Vexilor::PresetList::displayName (files[markedItemId - 1]));
+        markedItemId = shown == name ? 0 : itemId;
+
+        if (comboBox->getItemText (index) != shown)
+            comboBox->changeItemText (itemId, shown);
+        if (comboBox->getText() != shown)
+            comboBox->setText (shown, juce::dontSendNotification);
+    }
+
+    void Preset::stepPreset (int delta)
+    {
+        const auto target = library.stepTarget (delta);
+        if (target < 0)
+            return;
+        comboBox->setSelectedItemIndex (target, juce::sendNotificationSync);
+    }
+
+    void Preset::resized()
+    {
+        const auto layout = Vexilor::Layout::presetListLayout (getLocalBounds());
+        comboBox->setBounds (layout.comboBox);
+        previousButton->setBounds (layout.previous);
+        nextButton->setBounds (layout.next);
+    }
+} // namespace List
+
+//==============================================================================
+namespace Vexilor::Menu
+{
+    juce::String Preset::itemText (int id)
+    {
+        switch (id)
+        {
+            case savePresetId:       return "Save Preset";
+            case savePresetAsId:     return "Save Preset As...";
+            case goToPresetFolderId: return "Go to Preset Folder...";
+            case resizeSmallId:      return "Resize to Small";
+            case resizeMediumId:     return "Resize to Medium";
+            case resizeLargeId:      return "Resize to Large";
+            case resizeXLargeId:     return "Resize to X-Large";
+            case setDefaultSizeId:   return "Set current as default";
+            case userManualId:       return "User Manual";
+            case visitTavrikId:      return "Visit Tavrik";
+            case sizeSubMenuId:      return "User Interface Size";
+            default:                 return {};
+        }
+    }
+
+    Preset::Preset (VexilorPolyvoxeterAudioProcessorEditor& ed, PresetLibrary& lib, List::Preset& presetList,
+                    Desktop& desk, int width, int height)
+        : editor (ed), library (lib), list (presetList), desktop (desk), baseWidth (width), baseHeight (height)
+    {
+        hamburger = std::make_unique<Button::Hamburger>();
+        hamburger->onClick = [this] { showMenu(); };
+        addAndMakeVisible (*hamburger);
+    }
+
+    Preset::~Preset()
+    {
+        // An open menu draws with this component's look and feel.
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+
+    juce::PopupMenu Preset::buildMenu() const
+    {
+        juce::PopupMenu menu;
+        auto add = [] (juce::PopupMenu& m, int id) { m.addItem (id, itemText (id), true, false); };
+        add (menu, savePresetId);
+        add (menu, savePresetAsId);
+        menu.addSeparator();
+        add (menu, goToPresetFolderId);
+        menu.addSeparator();
+        add (menu, userManualId);
+        menu.addSeparator();
+        add (menu, visitTavrikId);
+        menu.addSeparator();
+
+        juce::PopupMenu sizes;
+        for (const auto id : { resizeSmallId, resizeMediumId, resizeLargeId, resizeXLargeId })
+            add (sizes, id);
+        sizes.addSeparator();
+        add (sizes, setDefaultSizeId);
+        menu.addSubMenu (itemText (sizeSubMenuId), sizes, true);
+        menu.addSeparator();
+        return menu;
+    }
+
+    void Preset::showMenu()
+    {
+        auto menu = buildMenu();
+        menu.setLookAndFeel (&lookAndFeel);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (hamburger.get()),
+                            [safeThis = juce::Component::SafePointer<Preset> (this)] (int id) {
+                                if (safeThis != nullptr)
+                                    safeThis->handleMenuResult (id);
+                            });
+    }
+
+    void Preset::handleMenuResult (int id)
+    {
+        auto resize = [this] (double factor) {
+            editor.setSize (Layout::resizedDimension (baseWidth, factor), Layout::resizedDimension (baseHeight, factor));
+        };
+
+        switch (id)
+        {
+            case savePresetId:       confirmAndSavePreset(); break;
+            case savePresetAsId:     savePresetAs(); break;
+            // A missing folder simply fails to open: nothing to tell.
+            case goToPresetFolderId: if (desktop.openFile) desktop.openFile (library.getFolders().presetFolder()); break;
+            case resizeSmallId:      resize (0.7071); break;
+            case resizeMediumId:     resize (1.0); break;
+            case resizeLargeId:      resize (1.4142); break;
+            case resizeXLargeId:     resize (2.0); break;
+            case setDefaultSizeId:   editor.storeCurrentSizeAsDefault(); break;
+            case userManualId:
+            {
+                const auto manual = library.getFolders().manualsFolder().getChildFile (manualFileName);
+                if (isRegularFile (manual))
+                {
+                    if (desktop.openFile)
+                        desktop.openFile (manual);
+                }
+                else if (desktop.showWarning)
+                {
+                    desktop.showWarning ("Vexilor Polyvoxeter", "User Manual not found");
+                }
+                break;
+            }
+            case visitTavrikId:      if (desktop.openUrl) desktop.openUrl (juce::URL (Links::homePage)); break;
+            default:                 break;
+        }
+    }
+
+    void Preset::confirmAndSavePreset()
+    {
+        const auto path = library.currentPresetPath();
+        // A path that names nothing we may write (damaged session): let the user pick a place.
+        if (library.saveTarget (path) == juce::File())
+        {
+            savePresetAs();
+            return;
+        }
+        if (! library.wouldOverwrite (path) || ! desktop.askYesNo)
+        {
+            savePreset (path);
+            return;
+        }
+
+        desktop.askYesNo (PresetLibrary::overwriteTitle (PresetList::displayName (library.saveTarget (path))),
+                          PresetLibrary::overwriteMessage(), this,
+                          [safeThis = juce::Component::SafePointer<Preset> (this)] (int button) {
+                              if (safeThis != nullptr && button == 0)
+                                  safeThis->savePreset (safeThis->library.currentPresetPath());
+                          });
+    }
+
+    void Preset::savePresetAs()
+    {
+        const auto folder = library.getFolders().presetFolder();
+        if (! folder.isDirectory())
+            folder.createDirectory();
+        if (! desktop.chooseFileToSave)
+            return;
+
+        desktop.chooseFileToSave ("Save", folder, juce::String ("*.") + PresetFolders::presetExtension,
+                                  [safeThis = juce::Component::SafePointer<Preset> (this)] (const juce::File& file) {
+                                      if (safeThis != nullptr && file.getFileName().isNotEmpty())
+                                          safeThis->savePreset (file.getFullPathName());
+                                  });
+    }
+
+    void Preset::savePreset (const juce::String& path)
+    {
+        if (! library.savePreset (path))
+            return;
+        list.refreshPresetList();
+        list.showPresetName (library.currentPresetPath());
+        list.updateModifiedMark();
+    }
+
+    void Preset::resized()
+    {
+        hamburger->setBounds (getLocalBounds());
+    }
+} // namespace Vexilor::Menu
+
+//==============================================================================
+namespace Vexilor::Panel
+{
+    Top::Top (VexilorPolyvoxeterAudioProcessor& p, VexilorPolyvoxeterAudioProcessorEditor& ed, Options opts,
+              PresetFolders folders, Desktop desk)
+        : processor (p), editor (ed), options (opts), desktop (std::move (desk)), library (p, std::move (folders))
+    {
+        setComponentID ("TOP");
+        openAbout = [] (VexilorPolyvoxeterAudioProcessorEditor& e, bool showLibraryCredit) {
+            About::DialogWindow::show (e, showLibraryCredit);
+        };
+
+        logo = std::make_unique<Button::Logo>();
+        logo->onClick = [this] { if (openAbout) openAbout (editor, options.showLibraryCredit); };
+        addAndMakeVisible (*logo);
+
+        list = std::make_unique<List::Preset> (library, desktop);
+        menu = std::make_unique<Menu::Preset> (editor, library, *list, desktop, options.baseWidth, options.baseHeight);
+        addAndMakeVisible (*menu);
+        addAndMakeVisible (*list);
+
+        page = std::make_unique<Page> (processor);
+        // The radio group turns the other button off with a click message of
+        // its own: only the button that is on acts.
+        page->getButtonA().onClick = [this] { if (page->getButtonA().getToggleState()) selectChannel (0, true); };
+        page->getButtonB().onClick = [this] { if (page->getButtonB().getToggleState()) selectChannel (1, true); };
+        addAndMakeVisible (*page);
+
+        gear = std::make_unique<Button::Gear>();
+        if (options.showSettingsButton)
+            addAndMakeVisible (*gear);
+        else
+            addChildComponent (*gear);
+    }
+
+    Top::~Top() = default;
+
+    void Top::paint (juce::Graphics& g)
+    {
+        g.fillAll (juce::Colours::black);
+    }
+
+    void Top::resized()
+    {
+        const auto layout = Layout::barLayout (getWidth(), getHeight());
+        logo->setBounds (layout.logo);
+        menu->setBounds (layout.menu);
+        list->setBounds (layout.list);
+        page->setBounds (layout.page);
+        gear->setBounds (layout.gear);
+    }
+
+    void Top::selectChannel (int channel, bool apply)
+    {
+        if (channel != 0 && channel != 1)
+            return;
+        auto& program = processor.programs[(size_t) processor.currentProgram.load()];
+
+        if (apply)
+        {
+            program.activeChannel = channel;
+            // The audio thread hears silence rather than a half-switched channel.
+            processor.suspendProcessing (true);
+            for (int row = 0; row < numParameters; ++row)
+                if (auto* parameter = processor.getParameterObject (row))
+                    parameter->setValueNotifyingHost (processor.getProgramValue (row));
+            processor.refreshModule();
+            processor.suspendProcessing (false);
+            processor.valuesChanged = true;
+            processor.parameterTouched = true;
+            processor.updateHostDisplay();
+        }
+
+        showPresetName (program.presetPath[(size_t) channel]);
+        setCopyArrow (channel != 0);
+    }
+
+    void Top::setCopyArrow (bool pointsToA)
+    {
+        page->getCopyButton().setToggleState (pointsToA, juce::dontSendNotification);
+    }
+} // namespace Vexilor::Panel
+} // namespace Tavrik
