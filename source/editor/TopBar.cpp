@@ -265,11 +265,11 @@ namespace Vexilor::Menu
         return menu;
     }
 
-    void Preset::showMenu()
+    void Preset::showMenu (juce::Component* parent)
     {
         auto menu = buildMenu();
         menu.setLookAndFeel (&lookAndFeel);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (hamburger.get()),
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (hamburger.get()).withParentComponent (parent),
                             [safeThis = juce::Component::SafePointer<Preset> (this)] (int id) {
                                 if (safeThis != nullptr)
                                     safeThis->handleMenuResult (id);

@@ -129,7 +129,9 @@ namespace Vexilor
 
             /** The menu as it is shown. */
             juce::PopupMenu buildMenu() const;
-            void showMenu();
+            /** Opens the menu under the button; inside parent when one is given
+                (a snapshot draws it as part of the window). */
+            void showMenu (juce::Component* parent = nullptr);
             void handleMenuResult (int id);
 
             /** "Save Preset": asks before replacing the current preset's file. */

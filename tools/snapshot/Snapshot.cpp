@@ -1,10 +1,11 @@
 // polyvoxeter-snapshot: draws the plug-in window at a given width into a PNG
 // file, without a display.
 //
-//   polyvoxeter-snapshot [--width 650] [--settings-panel] [--about] [--scale 1] OUTPUT.png
+//   polyvoxeter-snapshot [--width 650] [--settings-panel] [--about] [--menu] [--scale 1] OUTPUT.png
 //
 // --about draws the About window's content as the window at that width shows
 // it, its logo two seconds into the animation.
+// --menu draws the window with the top bar's menu open.
 // --settings-panel opens the window with the settings panel shown; --scale
 // renders at a multiple of the window's pixel size (2 for a high-DPI look).
 // The settings file is read from and written to a scratch folder, never the
@@ -21,7 +22,7 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: polyvoxeter-snapshot [--width PIXELS] [--settings-panel] [--about] [--scale FACTOR] OUTPUT.png\n";
+    std::cerr << "usage: polyvoxeter-snapshot [--width PIXELS] [--settings-panel] [--about] [--menu] [--scale FACTOR] OUTPUT.png\n";
     return 2;
 }
 } // namespace
@@ -34,6 +35,7 @@ int main (int argc, char** argv)
     float scale = 1.0f;
     bool settingsPanel = false;
     bool about = false;
+    bool menu = false;
     juce::File output;
     for (int i = 1; i < argc; ++i)
     {
@@ -46,6 +48,8 @@ int main (int argc, char** argv)
             settingsPanel = true;
         else if (arg == "--about")
             about = true;
+        else if (arg == "--menu")
+            menu = true;
         else if (! arg.startsWith ("--") && output == juce::File())
             output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
         else
@@ -53,6 +57,14 @@ int main (int argc, char** argv)
     }
     if (output == juce::File() || width <= 0 || ! (scale > 0.0f && scale <= 4.0f))
         return usage();
+
+    // A menu places itself on a screen: without a display (run it under
+    // xvfb-run) there is none to draw it on.
+    if (menu && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::cerr << "polyvoxeter-snapshot: --menu needs a display\n";
+        return 2;
+    }
 
     const auto documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                .getNonexistentChildFile ("polyvoxeter-snapshot", "", false);
@@ -86,8 +98,12 @@ int main (int argc, char** argv)
         }
         else
         {
+            if (menu)
+                if (auto* topBar = editor.getTopBar())
+                    topBar->getPresetMenu().showMenu (&editor);
             image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
         }
+        juce::PopupMenu::dismissAllActiveMenus();
         output.getParentDirectory().createDirectory();
         output.deleteFile();
         juce::FileOutputStream stream (output);
