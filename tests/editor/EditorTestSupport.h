@@ -80,8 +80,10 @@ protected:
 
     static void doubleClick (juce::Slider& slider) { slider.mouseDoubleClick (mouseEvent (slider, juce::ModifierKeys::leftButtonModifier, 2)); }
 
+    // A name of its own: ctest runs test processes side by side, and two of
+    // them could otherwise pick the same free name and delete each other's files.
     juce::File documents { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                               .getNonexistentChildFile ("polyvoxeter-editor-test", "", false) };
+                               .getChildFile ("polyvoxeter-editor-test-" + juce::Uuid().toString()) };
     // The machine-wide folder the installer fills: inside the scratch folder.
     juce::File sharedData { documents.getChildFile ("shared") };
     VexilorPolyvoxeterAudioProcessor processor;

@@ -67,7 +67,7 @@ int main (int argc, char** argv)
     }
 
     const auto documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                               .getNonexistentChildFile ("polyvoxeter-snapshot", "", false);
+                               .getChildFile ("polyvoxeter-snapshot-" + juce::Uuid().toString()); // several may run at once
     documents.createDirectory();
 
     bool written = false;
