@@ -13,6 +13,9 @@ struct TextCase
     const char* text;
 };
 
+// Names the case in test listings: row and expected text.
+void PrintTo (const TextCase& c, std::ostream* os) { *os << "row " << c.row << " \"" << c.text << "\""; }
+
 class WindowText : public ::testing::TestWithParam<TextCase>
 {
 };
