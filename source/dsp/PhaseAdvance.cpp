@@ -487,106 +487,141 @@ namespace
         return { { _mm256_permutevar8x32_epi32 (p.bin.v, index.v) }, simd::permute (p.sum, index), simd::permute (p.phase, index) };
     }
 
-    /** Peak bits of every vector, as findPeaks gives them, without the fills. */
-    POLYVOXETER_AVX2 inline void peakBitsAvx2 (const PhaseStepScratch& scratch, int half)
-    {
-        using simd::Float8;
-        float* const magnitude = scratch.magnitudeOfBin0();
-        int32_t* const peakBits = scratch.peakBits();
-        magnitude[-1] = magnitude[0] = 0.0f;
-        std::fill_n (magnitude + half, 8 + 2, 0.0f);
-
-        int any = 0, vector = 0;
-        for (int k = 1; k < half; k += 8, ++vector)
-        {
-            const Float8 m = Float8::load (magnitude + k);
-            const Float8 isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, Float8::load (magnitude + k - 1)),
-                                                              simd::greaterThan (m, Float8::load (magnitude + k - 2))),
-                                                simd::bitAnd (simd::greaterOrEqual (m, Float8::load (magnitude + k + 1)),
-                                                              simd::greaterOrEqual (m, Float8::load (magnitude + k + 2))));
-            const int bits = simd::laneBits (isPeak) & ((1 << std::min (8, half - k)) - 1);
-            peakBits[vector] = bits;
-            any |= bits;
-        }
-        if (any == 0)
-            std::fill_n (peakBits, vector, 255);
-    }
-
-    /** Loads 8 bins from first, padding lanes past half - 1 with zeros. */
+    /** Loads 8 bins from first, padding lanes past half - 1 with zeros
+        (unless the caller knows the vector is whole). */
+    template <bool whole = false>
     POLYVOXETER_AVX2 inline simd::Float8 loadBins (const float* p, int first, int half)
     {
-        if (first + 8 <= half)
+        if (whole || first + 8 <= half)
             return simd::Float8::load (p + first);
         Lanes<8> padded;
         padded.from (p + first, half - first);
         return simd::Float8::load (padded.values);
     }
 
+    template <bool whole = false>
     POLYVOXETER_AVX2 inline void storeBins (float* p, int first, int half, simd::Float8 value)
     {
-        if (first + 8 <= half)
+        if (whole || first + 8 <= half)
             return simd::store (p + first, value);
         Lanes<8> padded;
         simd::store (padded.values, value);
         padded.to (p + first, half - first);
     }
 
-    /** For every bin, the nearest peak at or below it (bin -2^20 for none). */
-    POLYVOXETER_AVX2 inline void peaksBelowAvx2 (const PhaseStepScratch& scratch, const float* lastPhase, const float* phaseSum, int half)
+    /** The forward pass on bins k .. k + 7 (vector number vector): every
+        bin's phase as if it were a peak, the vector's peak bits (as findPeaks
+        gives them) and, for every bin, the nearest peak at or below it. */
+    template <bool whole, typename Range>
+    POLYVOXETER_AVX2 inline int forwardVector (const float* spectrum, float* lastPhase, float* phaseSum, int half, int k,
+                                               int vector, simd::Float8 expected, simd::Float8 ratio,
+                                               const PhaseStepScratch& scratch, PeakLanes& carried)
     {
-        const int32_t* const peakBits = scratch.peakBits();
-        float* const belowSum = scratch.followedSum();
-        float* const belowPhase = scratch.followedPhase();
-        int32_t* const belowBin = scratch.peakBelow();
-        PeakLanes carried { simd::Int8::broadcast (-(1 << 20)), simd::Float8::broadcast (0.0f), simd::Float8::broadcast (0.0f) };
-        int vector = 0;
-        for (int k = 1; k < half; k += 8, ++vector)
-        {
-            const PeakLanes below = pickPeaks (laneTables.below[peakBits[vector]], k, loadBins (phaseSum, k, half),
-                                               loadBins (lastPhase, k, half), carried);
-            simd::store (belowSum + k, below.sum);
-            simd::store (belowPhase + k, below.phase);
-            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (belowBin + k), below.bin.v);
-            carried = broadcastPeak<7> (below);
-        }
+        using simd::Float8;
+        const float* const magnitude = scratch.magnitudeOfBin0();
+        const Float8 phase = loadBins<whole> (spectrum + half, k, half);
+        const Float8 deviation = wrap ((phase - loadBins<whole> (lastPhase, k, half)) - expected, Range {});
+        const Float8 sum = wrap ((deviation + expected) * ratio + loadBins<whole> (phaseSum, k, half), Range {});
+        storeBins<whole> (lastPhase, k, half, phase);
+        storeBins<whole> (phaseSum, k, half, sum);
+
+        const Float8 m = Float8::load (magnitude + k);
+        const Float8 isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, Float8::load (magnitude + k - 1)),
+                                                          simd::greaterThan (m, Float8::load (magnitude + k - 2))),
+                                            simd::bitAnd (simd::greaterOrEqual (m, Float8::load (magnitude + k + 1)),
+                                                          simd::greaterOrEqual (m, Float8::load (magnitude + k + 2))));
+        const int bits = whole ? simd::laneBits (isPeak) : simd::laneBits (isPeak) & ((1 << (half - k)) - 1);
+        scratch.peakBits()[vector] = bits;
+
+        const PeakLanes below = pickPeaks (laneTables.below[bits], k, sum, phase, carried);
+        simd::store (scratch.followedSum() + k, below.sum);
+        simd::store (scratch.followedPhase() + k, below.phase);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (scratch.peakBelow() + k), below.bin.v);
+        carried = broadcastPeak<7> (below);
+        return bits;
     }
 
-    /** From the last vector down: the nearest peak at or above each bin, the
-        nearer of that and the one below (the upper one when both are as
-        near), and the locked phase. */
+    /** Every bin's phase as if it were a peak, the peak bits and the nearest
+        peak at or below each bin (bin -2^20 for none), in one pass. */
     template <typename Range>
-    POLYVOXETER_AVX2 inline void lockPassAvx2 (const float* lastPhase, float* phaseSum, int half, const PhaseStepScratch& scratch)
+    POLYVOXETER_AVX2 inline void forwardPassAvx2 (const float* spectrum, float* lastPhase, float* phaseSum, int half,
+                                                  float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
+    {
+        using simd::Float8;
+        float* const magnitude = scratch.magnitudeOfBin0();
+        magnitude[-1] = magnitude[0] = 0.0f;
+        std::fill_n (magnitude + half, 8 + 2, 0.0f);
+
+        alignas (32) static constexpr float laneBins[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+        const Float8 step = Float8::broadcast (binPhaseStep), ratioV = Float8::broadcast (ratio);
+        Float8 binIndex = Float8::load (laneBins);
+        PeakLanes carried { simd::Int8::broadcast (-(1 << 20)), Float8::broadcast (0.0f), Float8::broadcast (0.0f) };
+        int any = 0, vector = 0, k = 1;
+        for (; k + 8 <= half; k += 8, ++vector)
+        {
+            any |= forwardVector<true, Range> (spectrum, lastPhase, phaseSum, half, k, vector, binIndex * step, ratioV, scratch, carried);
+            binIndex = binIndex + Float8::broadcast (8.0f);
+        }
+        if (k < half)
+            any |= forwardVector<false, Range> (spectrum, lastPhase, phaseSum, half, k, vector++, binIndex * step, ratioV, scratch, carried);
+        // No peak at all (silence): every bin keeps the classic phase, which
+        // the locking pass takes where a bin counts as a peak.
+        if (any == 0)
+            std::fill_n (scratch.peakBits(), vector, 255);
+    }
+
+    /** The locking pass on bins k .. k + 7, from the last vector down: the
+        nearest peak at or above each bin, the nearer of that and the one
+        below (the upper one when both are as near), the locked phase, and
+        the bin back in rectangular form. */
+    template <bool whole, typename Range>
+    POLYVOXETER_AVX2 inline void lockVector (float* spectrum, const float* lastPhase, float* phaseSum, int half, int k,
+                                             int bits, const PhaseStepScratch& scratch, PeakLanes& carried)
     {
         using simd::Float8;
         using simd::Int8;
-        const int32_t* const peakBits = scratch.peakBits();
-        const float* const belowSum = scratch.followedSum();
-        const float* const belowPhase = scratch.followedPhase();
-        const int32_t* const belowBin = scratch.peakBelow();
         alignas (32) static constexpr int32_t laneOffsets[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
         alignas (32) static constexpr int32_t laneBit[8] = { 1, 2, 4, 8, 16, 32, 64, 128 };
-        const Int8 offsets = Int8::load (laneOffsets), bitOfLane = Int8::load (laneBit);
+        const Int8 bitOfLane = Int8::load (laneBit);
 
-        PeakLanes carried { Int8::broadcast (1 << 20), Float8::broadcast (0.0f), Float8::broadcast (0.0f) };
-        const int vectors = (half - 1 + 7) / 8;
-        for (int vector = vectors - 1; vector >= 0; --vector)
+        const Float8 sum = loadBins<whole> (phaseSum, k, half), phase = loadBins<whole> (lastPhase, k, half);
+        const PeakLanes above = pickPeaks (laneTables.above[bits], k, sum, phase, carried);
+        carried = broadcastPeak<0> (above);
+
+        const Int8 bin = Int8::load (laneOffsets) + Int8::broadcast (k);
+        const Int8 below = Int8::load (scratch.peakBelow() + k);
+        // above.bin - bin > bin - below: the peak below is nearer.
+        const Float8 takeBelow { _mm256_castsi256_ps (_mm256_cmpgt_epi32 ((above.bin - bin).v, (bin - below).v)) };
+        const Float8 followedSum = simd::select (takeBelow, Float8::load (scratch.followedSum() + k), above.sum);
+        const Float8 followedPhase = simd::select (takeBelow, Float8::load (scratch.followedPhase() + k), above.phase);
+
+        const Float8 isPeak = simd::equal (Int8::broadcast (bits) & bitOfLane, bitOfLane);
+        const Float8 locked = wrap ((followedSum + phase) - followedPhase, Range {});
+        const Float8 synthesis = simd::select (isPeak, sum, locked);
+        storeBins<whole> (phaseSum, k, half, synthesis);
+
+        Float8 sine, cosine;
+        sineCosine (synthesis, sine, cosine);
+        const Float8 m = Float8::load (scratch.magnitudeOfBin0() + k);
+        storeBins<whole> (spectrum, k, half, m * cosine);
+        storeBins<whole> (spectrum + half, k, half, -(m * sine));
+    }
+
+    template <typename Range>
+    POLYVOXETER_AVX2 inline void lockPassAvx2 (float* spectrum, const float* lastPhase, float* phaseSum, int half,
+                                               const PhaseStepScratch& scratch)
+    {
+        using simd::Float8;
+        const int32_t* const peakBits = scratch.peakBits();
+        PeakLanes carried { simd::Int8::broadcast (1 << 20), Float8::broadcast (0.0f), Float8::broadcast (0.0f) };
+        int vector = (half - 1 + 7) / 8 - 1;
+        if (const int k = 1 + 8 * vector; k + 8 > half)
         {
-            const int k = 1 + 8 * vector, bits = peakBits[vector];
-            const Float8 sum = loadBins (phaseSum, k, half), phase = loadBins (lastPhase, k, half);
-            const PeakLanes above = pickPeaks (laneTables.above[bits], k, sum, phase, carried);
-            carried = broadcastPeak<0> (above);
-
-            const Int8 bin = offsets + Int8::broadcast (k);
-            const Int8 below = Int8::load (belowBin + k);
-            // above.bin - bin > bin - below: the peak below is nearer.
-            const Float8 takeBelow { _mm256_castsi256_ps (_mm256_cmpgt_epi32 ((above.bin - bin).v, (bin - below).v)) };
-            const Float8 followedSum = simd::select (takeBelow, Float8::load (belowSum + k), above.sum);
-            const Float8 followedPhase = simd::select (takeBelow, Float8::load (belowPhase + k), above.phase);
-
-            const Float8 isPeak = simd::equal (Int8::broadcast (bits) & bitOfLane, bitOfLane);
-            const Float8 locked = wrap ((followedSum + phase) - followedPhase, Range {});
-            storeBins (phaseSum, k, half, simd::select (isPeak, sum, locked));
+            lockVector<false, Range> (spectrum, lastPhase, phaseSum, half, k, peakBits[vector], scratch, carried);
+            --vector;
         }
+        for (; vector >= 0; --vector)
+            lockVector<true, Range> (spectrum, lastPhase, phaseSum, half, 1 + 8 * vector, peakBits[vector], scratch, carried);
     }
 
     template <typename Range>
@@ -595,11 +630,8 @@ namespace
     {
         using simd::Float8;
         polarPass<Float8> (spectrum, scratch.magnitudeOfBin0(), half);
-        peakPhasePass<Float8, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
-        peakBitsAvx2 (scratch, half);
-        peaksBelowAvx2 (scratch, lastPhase, phaseSum, half);
-        lockPassAvx2<Range> (lastPhase, phaseSum, half, scratch);
-        rectangularPass<Float8> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
+        forwardPassAvx2<Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+        lockPassAvx2<Range> (spectrum, lastPhase, phaseSum, half, scratch);
     }
 
     POLYVOXETER_AVX2 void advanceBinPhasesAvx2 (float* spectrum, float* lastPhase, float* phaseSum, int half,
