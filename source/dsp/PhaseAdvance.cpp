@@ -8,10 +8,11 @@
 #include <cstring>
 #include <vector>
 
-// Every path must give the same bits, so nothing here may be fused into a
-// multiply-add behind our back: the build compiles this file with
-// floating-point contraction off, and the one fused operation used (in the
-// wrap) is exact.
+// Every path must carry the same phase bits, so nothing here may be fused
+// into a multiply-add behind our back: the build compiles this file with
+// floating-point contraction off. The fused operations used are exact (in
+// the wrap) or only round the bins' new rectangular values (the sine and
+// cosine on AVX2), which nothing carries on.
 
 namespace phasevocoder
 {
@@ -90,6 +91,39 @@ namespace
         sine = simd::bitXor (simd::selectBySign (oddQuadrant, c, s), sineSign);
         cosine = simd::bitXor (simd::selectBySign (oddQuadrant, s, c), cosineSign);
     }
+
+#if POLYVOXETER_FLOAT8_AVX2
+    /** The same with fused multiply-adds, for AVX2. Only the bins' new
+        rectangular values come from it, never a phase that is carried on, so
+        it may round differently from the other paths. */
+    POLYVOXETER_AVX2 inline simd::Float8 fma (simd::Float8 a, simd::Float8 b, simd::Float8 c)
+    {
+        return { _mm256_fmadd_ps (a.v, b.v, c.v) };
+    }
+
+    POLYVOXETER_AVX2 inline void sineCosine (simd::Float8 x, simd::Float8& sine, simd::Float8& cosine)
+    {
+        using V = simd::Float8;
+        using Int = V::Int;
+        const V q = simd::roundToIntegral (x * V::broadcast (0.63661977f));
+        const Int quadrant = simd::truncateToInt (q);
+        const V r = simd::negatedMultiplyAdd (q, V::broadcast (7.54978995489188216e-8f),
+                                              simd::negatedMultiplyAdd (q, V::broadcast (4.837512969970703125e-4f),
+                                                                        simd::negatedMultiplyAdd (q, V::broadcast (1.5703125f), x)));
+        const V z = r * r;
+
+        const V s = fma (fma (fma (V::broadcast (-1.9515295891e-4f), z, V::broadcast (8.3321608736e-3f)), z,
+                              V::broadcast (-1.6666654611e-1f)) * z, r, r);
+        const V c = fma (fma (fma (fma (V::broadcast (2.443315711809948e-5f), z, V::broadcast (-1.388731625493765e-3f)), z,
+                                   V::broadcast (4.166664568298827e-2f)), z, V::broadcast (-0.5f)), z, V::broadcast (1.0f));
+
+        const V oddQuadrant = simd::asFloatBits (simd::shiftLeft<31> (quadrant));
+        const V sineSign = simd::asFloatBits (simd::shiftLeft<30> (quadrant & Int::broadcast (2)));
+        const V cosineSign = simd::asFloatBits (simd::shiftLeft<30> ((quadrant + Int::broadcast (1)) & Int::broadcast (2)));
+        sine = simd::bitXor (simd::selectBySign (oddQuadrant, c, s), sineSign);
+        cosine = simd::bitXor (simd::selectBySign (oddQuadrant, s, c), cosineSign);
+    }
+#endif
 
     //==========================================================================
     // wrapPhase on vectors, exactly. With s the sign of x and h = pi with that
@@ -599,12 +633,7 @@ namespace
         const Float8 locked = wrap ((followedSum + phase) - followedPhase, Range {});
         const Float8 synthesis = simd::select (isPeak, sum, locked);
         storeBins<whole> (phaseSum, k, half, synthesis);
-
-        Float8 sine, cosine;
-        sineCosine (synthesis, sine, cosine);
-        const Float8 m = Float8::load (scratch.magnitudeOfBin0() + k);
-        storeBins<whole> (spectrum, k, half, m * cosine);
-        storeBins<whole> (spectrum + half, k, half, -(m * sine));
+        (void) spectrum;
     }
 
     template <typename Range>
@@ -632,6 +661,7 @@ namespace
         polarPass<Float8> (spectrum, scratch.magnitudeOfBin0(), half);
         forwardPassAvx2<Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
         lockPassAvx2<Range> (spectrum, lastPhase, phaseSum, half, scratch);
+        rectangularPass<Float8> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
     }
 
     POLYVOXETER_AVX2 void advanceBinPhasesAvx2 (float* spectrum, float* lastPhase, float* phaseSum, int half,
