@@ -386,7 +386,7 @@ namespace
     }
 
     template <typename V, typename Range>
-    POLYVOXETER_VECTOR_INLINE void lockPass (float* spectrum, const float* lastPhase, float* phaseSum, int half,
+    POLYVOXETER_VECTOR_INLINE void lockPass (const float* lastPhase, float* phaseSum, int half,
                                              const PhaseStepScratch& scratch)
     {
         constexpr int w = V::width;
@@ -431,7 +431,7 @@ namespace
         polarPass<V> (spectrum, scratch.magnitudeOfBin0(), half);
         peakPhasePass<V, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
         findPeaks<V> (scratch, lastPhase, phaseSum, half);
-        lockPass<V, Range> (spectrum, lastPhase, phaseSum, half, scratch);
+        lockPass<V, Range> (lastPhase, phaseSum, half, scratch);
         rectangularPass<V> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
     }
 
@@ -460,6 +460,9 @@ namespace
     // peak lane at or below it and at or above it (-1 for none); permutes
     // pick those peaks' phases, and a carry brings in the nearest peak of the
     // vectors before (a forward pass) and after (the backward locking pass).
+    // AVX2 works in four passes: polar form; the classic phase, the peaks
+    // and the peak below each bin in one; locking; rectangular form (locking
+    // and the sine and cosine in one pass measured slower).
 
     struct LaneTables
     {
@@ -606,10 +609,9 @@ namespace
 
     /** The locking pass on bins k .. k + 7, from the last vector down: the
         nearest peak at or above each bin, the nearer of that and the one
-        below (the upper one when both are as near), the locked phase, and
-        the bin back in rectangular form. */
+        below (the upper one when both are as near), and the locked phase. */
     template <bool whole, typename Range>
-    POLYVOXETER_AVX2 inline void lockVector (float* spectrum, const float* lastPhase, float* phaseSum, int half, int k,
+    POLYVOXETER_AVX2 inline void lockVector (const float* lastPhase, float* phaseSum, int half, int k,
                                              int bits, const PhaseStepScratch& scratch, PeakLanes& carried)
     {
         using simd::Float8;
@@ -633,11 +635,10 @@ namespace
         const Float8 locked = wrap ((followedSum + phase) - followedPhase, Range {});
         const Float8 synthesis = simd::select (isPeak, sum, locked);
         storeBins<whole> (phaseSum, k, half, synthesis);
-        (void) spectrum;
     }
 
     template <typename Range>
-    POLYVOXETER_AVX2 inline void lockPassAvx2 (float* spectrum, const float* lastPhase, float* phaseSum, int half,
+    POLYVOXETER_AVX2 inline void lockPassAvx2 (const float* lastPhase, float* phaseSum, int half,
                                                const PhaseStepScratch& scratch)
     {
         using simd::Float8;
@@ -646,11 +647,11 @@ namespace
         int vector = (half - 1 + 7) / 8 - 1;
         if (const int k = 1 + 8 * vector; k + 8 > half)
         {
-            lockVector<false, Range> (spectrum, lastPhase, phaseSum, half, k, peakBits[vector], scratch, carried);
+            lockVector<false, Range> (lastPhase, phaseSum, half, k, peakBits[vector], scratch, carried);
             --vector;
         }
         for (; vector >= 0; --vector)
-            lockVector<true, Range> (spectrum, lastPhase, phaseSum, half, 1 + 8 * vector, peakBits[vector], scratch, carried);
+            lockVector<true, Range> (lastPhase, phaseSum, half, 1 + 8 * vector, peakBits[vector], scratch, carried);
     }
 
     template <typename Range>
@@ -660,7 +661,7 @@ namespace
         using simd::Float8;
         polarPass<Float8> (spectrum, scratch.magnitudeOfBin0(), half);
         forwardPassAvx2<Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
-        lockPassAvx2<Range> (spectrum, lastPhase, phaseSum, half, scratch);
+        lockPassAvx2<Range> (lastPhase, phaseSum, half, scratch);
         rectangularPass<Float8> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
     }
 
