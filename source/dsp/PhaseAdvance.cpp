@@ -8,10 +8,11 @@
 #include <cstring>
 #include <vector>
 
-// Every path must give the same bits, so nothing here may be fused into a
-// multiply-add behind our back: the build compiles this file with
-// floating-point contraction off, and the one fused operation used (in the
-// wrap) is exact.
+// Every path must carry the same phase bits, so nothing here may be fused
+// into a multiply-add behind our back: the build compiles this file with
+// floating-point contraction off. The fused operations used are exact (in
+// the wrap) or only round the bins' new rectangular values (the sine and
+// cosine on AVX2), which nothing carries on.
 
 namespace phasevocoder
 {
@@ -90,6 +91,39 @@ namespace
         sine = simd::bitXor (simd::selectBySign (oddQuadrant, c, s), sineSign);
         cosine = simd::bitXor (simd::selectBySign (oddQuadrant, s, c), cosineSign);
     }
+
+#if POLYVOXETER_FLOAT8_AVX2
+    /** The same with fused multiply-adds, for AVX2. Only the bins' new
+        rectangular values come from it, never a phase that is carried on, so
+        it may round differently from the other paths. */
+    POLYVOXETER_AVX2 inline simd::Float8 fma (simd::Float8 a, simd::Float8 b, simd::Float8 c)
+    {
+        return { _mm256_fmadd_ps (a.v, b.v, c.v) };
+    }
+
+    POLYVOXETER_AVX2 inline void sineCosine (simd::Float8 x, simd::Float8& sine, simd::Float8& cosine)
+    {
+        using V = simd::Float8;
+        using Int = V::Int;
+        const V q = simd::roundToIntegral (x * V::broadcast (0.63661977f));
+        const Int quadrant = simd::truncateToInt (q);
+        const V r = simd::negatedMultiplyAdd (q, V::broadcast (7.54978995489188216e-8f),
+                                              simd::negatedMultiplyAdd (q, V::broadcast (4.837512969970703125e-4f),
+                                                                        simd::negatedMultiplyAdd (q, V::broadcast (1.5703125f), x)));
+        const V z = r * r;
+
+        const V s = fma (fma (fma (V::broadcast (-1.9515295891e-4f), z, V::broadcast (8.3321608736e-3f)), z,
+                              V::broadcast (-1.6666654611e-1f)) * z, r, r);
+        const V c = fma (fma (fma (fma (V::broadcast (2.443315711809948e-5f), z, V::broadcast (-1.388731625493765e-3f)), z,
+                                   V::broadcast (4.166664568298827e-2f)), z, V::broadcast (-0.5f)), z, V::broadcast (1.0f));
+
+        const V oddQuadrant = simd::asFloatBits (simd::shiftLeft<31> (quadrant));
+        const V sineSign = simd::asFloatBits (simd::shiftLeft<30> (quadrant & Int::broadcast (2)));
+        const V cosineSign = simd::asFloatBits (simd::shiftLeft<30> ((quadrant + Int::broadcast (1)) & Int::broadcast (2)));
+        sine = simd::bitXor (simd::selectBySign (oddQuadrant, c, s), sineSign);
+        cosine = simd::bitXor (simd::selectBySign (oddQuadrant, s, c), cosineSign);
+    }
+#endif
 
     //==========================================================================
     // wrapPhase on vectors, exactly. With s the sign of x and h = pi with that
@@ -352,7 +386,7 @@ namespace
     }
 
     template <typename V, typename Range>
-    POLYVOXETER_VECTOR_INLINE void lockPass (float* spectrum, const float* lastPhase, float* phaseSum, int half,
+    POLYVOXETER_VECTOR_INLINE void lockPass (const float* lastPhase, float* phaseSum, int half,
                                              const PhaseStepScratch& scratch)
     {
         constexpr int w = V::width;
@@ -397,7 +431,7 @@ namespace
         polarPass<V> (spectrum, scratch.magnitudeOfBin0(), half);
         peakPhasePass<V, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
         findPeaks<V> (scratch, lastPhase, phaseSum, half);
-        lockPass<V, Range> (spectrum, lastPhase, phaseSum, half, scratch);
+        lockPass<V, Range> (lastPhase, phaseSum, half, scratch);
         rectangularPass<V> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
     }
 
@@ -426,6 +460,9 @@ namespace
     // peak lane at or below it and at or above it (-1 for none); permutes
     // pick those peaks' phases, and a carry brings in the nearest peak of the
     // vectors before (a forward pass) and after (the backward locking pass).
+    // AVX2 works in four passes: polar form; the classic phase, the peaks
+    // and the peak below each bin in one; locking; rectangular form (locking
+    // and the sine and cosine in one pass measured slower).
 
     struct LaneTables
     {
@@ -487,106 +524,134 @@ namespace
         return { { _mm256_permutevar8x32_epi32 (p.bin.v, index.v) }, simd::permute (p.sum, index), simd::permute (p.phase, index) };
     }
 
-    /** Peak bits of every vector, as findPeaks gives them, without the fills. */
-    POLYVOXETER_AVX2 inline void peakBitsAvx2 (const PhaseStepScratch& scratch, int half)
-    {
-        using simd::Float8;
-        float* const magnitude = scratch.magnitudeOfBin0();
-        int32_t* const peakBits = scratch.peakBits();
-        magnitude[-1] = magnitude[0] = 0.0f;
-        std::fill_n (magnitude + half, 8 + 2, 0.0f);
-
-        int any = 0, vector = 0;
-        for (int k = 1; k < half; k += 8, ++vector)
-        {
-            const Float8 m = Float8::load (magnitude + k);
-            const Float8 isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, Float8::load (magnitude + k - 1)),
-                                                              simd::greaterThan (m, Float8::load (magnitude + k - 2))),
-                                                simd::bitAnd (simd::greaterOrEqual (m, Float8::load (magnitude + k + 1)),
-                                                              simd::greaterOrEqual (m, Float8::load (magnitude + k + 2))));
-            const int bits = simd::laneBits (isPeak) & ((1 << std::min (8, half - k)) - 1);
-            peakBits[vector] = bits;
-            any |= bits;
-        }
-        if (any == 0)
-            std::fill_n (peakBits, vector, 255);
-    }
-
-    /** Loads 8 bins from first, padding lanes past half - 1 with zeros. */
+    /** Loads 8 bins from first, padding lanes past half - 1 with zeros
+        (unless the caller knows the vector is whole). */
+    template <bool whole = false>
     POLYVOXETER_AVX2 inline simd::Float8 loadBins (const float* p, int first, int half)
     {
-        if (first + 8 <= half)
+        if (whole || first + 8 <= half)
             return simd::Float8::load (p + first);
         Lanes<8> padded;
         padded.from (p + first, half - first);
         return simd::Float8::load (padded.values);
     }
 
+    template <bool whole = false>
     POLYVOXETER_AVX2 inline void storeBins (float* p, int first, int half, simd::Float8 value)
     {
-        if (first + 8 <= half)
+        if (whole || first + 8 <= half)
             return simd::store (p + first, value);
         Lanes<8> padded;
         simd::store (padded.values, value);
         padded.to (p + first, half - first);
     }
 
-    /** For every bin, the nearest peak at or below it (bin -2^20 for none). */
-    POLYVOXETER_AVX2 inline void peaksBelowAvx2 (const PhaseStepScratch& scratch, const float* lastPhase, const float* phaseSum, int half)
+    /** The forward pass on bins k .. k + 7 (vector number vector): every
+        bin's phase as if it were a peak, the vector's peak bits (as findPeaks
+        gives them) and, for every bin, the nearest peak at or below it. */
+    template <bool whole, typename Range>
+    POLYVOXETER_AVX2 inline int forwardVector (const float* spectrum, float* lastPhase, float* phaseSum, int half, int k,
+                                               int vector, simd::Float8 expected, simd::Float8 ratio,
+                                               const PhaseStepScratch& scratch, PeakLanes& carried)
     {
-        const int32_t* const peakBits = scratch.peakBits();
-        float* const belowSum = scratch.followedSum();
-        float* const belowPhase = scratch.followedPhase();
-        int32_t* const belowBin = scratch.peakBelow();
-        PeakLanes carried { simd::Int8::broadcast (-(1 << 20)), simd::Float8::broadcast (0.0f), simd::Float8::broadcast (0.0f) };
-        int vector = 0;
-        for (int k = 1; k < half; k += 8, ++vector)
-        {
-            const PeakLanes below = pickPeaks (laneTables.below[peakBits[vector]], k, loadBins (phaseSum, k, half),
-                                               loadBins (lastPhase, k, half), carried);
-            simd::store (belowSum + k, below.sum);
-            simd::store (belowPhase + k, below.phase);
-            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (belowBin + k), below.bin.v);
-            carried = broadcastPeak<7> (below);
-        }
+        using simd::Float8;
+        const float* const magnitude = scratch.magnitudeOfBin0();
+        const Float8 phase = loadBins<whole> (spectrum + half, k, half);
+        const Float8 deviation = wrap ((phase - loadBins<whole> (lastPhase, k, half)) - expected, Range {});
+        const Float8 sum = wrap ((deviation + expected) * ratio + loadBins<whole> (phaseSum, k, half), Range {});
+        storeBins<whole> (lastPhase, k, half, phase);
+        storeBins<whole> (phaseSum, k, half, sum);
+
+        const Float8 m = Float8::load (magnitude + k);
+        const Float8 isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, Float8::load (magnitude + k - 1)),
+                                                          simd::greaterThan (m, Float8::load (magnitude + k - 2))),
+                                            simd::bitAnd (simd::greaterOrEqual (m, Float8::load (magnitude + k + 1)),
+                                                          simd::greaterOrEqual (m, Float8::load (magnitude + k + 2))));
+        const int bits = whole ? simd::laneBits (isPeak) : simd::laneBits (isPeak) & ((1 << (half - k)) - 1);
+        scratch.peakBits()[vector] = bits;
+
+        const PeakLanes below = pickPeaks (laneTables.below[bits], k, sum, phase, carried);
+        simd::store (scratch.followedSum() + k, below.sum);
+        simd::store (scratch.followedPhase() + k, below.phase);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (scratch.peakBelow() + k), below.bin.v);
+        carried = broadcastPeak<7> (below);
+        return bits;
     }
 
-    /** From the last vector down: the nearest peak at or above each bin, the
-        nearer of that and the one below (the upper one when both are as
-        near), and the locked phase. */
+    /** Every bin's phase as if it were a peak, the peak bits and the nearest
+        peak at or below each bin (bin -2^20 for none), in one pass. */
     template <typename Range>
-    POLYVOXETER_AVX2 inline void lockPassAvx2 (const float* lastPhase, float* phaseSum, int half, const PhaseStepScratch& scratch)
+    POLYVOXETER_AVX2 inline void forwardPassAvx2 (const float* spectrum, float* lastPhase, float* phaseSum, int half,
+                                                  float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
+    {
+        using simd::Float8;
+        float* const magnitude = scratch.magnitudeOfBin0();
+        magnitude[-1] = magnitude[0] = 0.0f;
+        std::fill_n (magnitude + half, 8 + 2, 0.0f);
+
+        alignas (32) static constexpr float laneBins[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+        const Float8 step = Float8::broadcast (binPhaseStep), ratioV = Float8::broadcast (ratio);
+        Float8 binIndex = Float8::load (laneBins);
+        PeakLanes carried { simd::Int8::broadcast (-(1 << 20)), Float8::broadcast (0.0f), Float8::broadcast (0.0f) };
+        int any = 0, vector = 0, k = 1;
+        for (; k + 8 <= half; k += 8, ++vector)
+        {
+            any |= forwardVector<true, Range> (spectrum, lastPhase, phaseSum, half, k, vector, binIndex * step, ratioV, scratch, carried);
+            binIndex = binIndex + Float8::broadcast (8.0f);
+        }
+        if (k < half)
+            any |= forwardVector<false, Range> (spectrum, lastPhase, phaseSum, half, k, vector++, binIndex * step, ratioV, scratch, carried);
+        // No peak at all (silence): every bin keeps the classic phase, which
+        // the locking pass takes where a bin counts as a peak.
+        if (any == 0)
+            std::fill_n (scratch.peakBits(), vector, 255);
+    }
+
+    /** The locking pass on bins k .. k + 7, from the last vector down: the
+        nearest peak at or above each bin, the nearer of that and the one
+        below (the upper one when both are as near), and the locked phase. */
+    template <bool whole, typename Range>
+    POLYVOXETER_AVX2 inline void lockVector (const float* lastPhase, float* phaseSum, int half, int k,
+                                             int bits, const PhaseStepScratch& scratch, PeakLanes& carried)
     {
         using simd::Float8;
         using simd::Int8;
-        const int32_t* const peakBits = scratch.peakBits();
-        const float* const belowSum = scratch.followedSum();
-        const float* const belowPhase = scratch.followedPhase();
-        const int32_t* const belowBin = scratch.peakBelow();
         alignas (32) static constexpr int32_t laneOffsets[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
         alignas (32) static constexpr int32_t laneBit[8] = { 1, 2, 4, 8, 16, 32, 64, 128 };
-        const Int8 offsets = Int8::load (laneOffsets), bitOfLane = Int8::load (laneBit);
+        const Int8 bitOfLane = Int8::load (laneBit);
 
-        PeakLanes carried { Int8::broadcast (1 << 20), Float8::broadcast (0.0f), Float8::broadcast (0.0f) };
-        const int vectors = (half - 1 + 7) / 8;
-        for (int vector = vectors - 1; vector >= 0; --vector)
+        const Float8 sum = loadBins<whole> (phaseSum, k, half), phase = loadBins<whole> (lastPhase, k, half);
+        const PeakLanes above = pickPeaks (laneTables.above[bits], k, sum, phase, carried);
+        carried = broadcastPeak<0> (above);
+
+        const Int8 bin = Int8::load (laneOffsets) + Int8::broadcast (k);
+        const Int8 below = Int8::load (scratch.peakBelow() + k);
+        // above.bin - bin > bin - below: the peak below is nearer.
+        const Float8 takeBelow { _mm256_castsi256_ps (_mm256_cmpgt_epi32 ((above.bin - bin).v, (bin - below).v)) };
+        const Float8 followedSum = simd::select (takeBelow, Float8::load (scratch.followedSum() + k), above.sum);
+        const Float8 followedPhase = simd::select (takeBelow, Float8::load (scratch.followedPhase() + k), above.phase);
+
+        const Float8 isPeak = simd::equal (Int8::broadcast (bits) & bitOfLane, bitOfLane);
+        const Float8 locked = wrap ((followedSum + phase) - followedPhase, Range {});
+        const Float8 synthesis = simd::select (isPeak, sum, locked);
+        storeBins<whole> (phaseSum, k, half, synthesis);
+    }
+
+    template <typename Range>
+    POLYVOXETER_AVX2 inline void lockPassAvx2 (const float* lastPhase, float* phaseSum, int half,
+                                               const PhaseStepScratch& scratch)
+    {
+        using simd::Float8;
+        const int32_t* const peakBits = scratch.peakBits();
+        PeakLanes carried { simd::Int8::broadcast (1 << 20), Float8::broadcast (0.0f), Float8::broadcast (0.0f) };
+        int vector = (half - 1 + 7) / 8 - 1;
+        if (const int k = 1 + 8 * vector; k + 8 > half)
         {
-            const int k = 1 + 8 * vector, bits = peakBits[vector];
-            const Float8 sum = loadBins (phaseSum, k, half), phase = loadBins (lastPhase, k, half);
-            const PeakLanes above = pickPeaks (laneTables.above[bits], k, sum, phase, carried);
-            carried = broadcastPeak<0> (above);
-
-            const Int8 bin = offsets + Int8::broadcast (k);
-            const Int8 below = Int8::load (belowBin + k);
-            // above.bin - bin > bin - below: the peak below is nearer.
-            const Float8 takeBelow { _mm256_castsi256_ps (_mm256_cmpgt_epi32 ((above.bin - bin).v, (bin - below).v)) };
-            const Float8 followedSum = simd::select (takeBelow, Float8::load (belowSum + k), above.sum);
-            const Float8 followedPhase = simd::select (takeBelow, Float8::load (belowPhase + k), above.phase);
-
-            const Float8 isPeak = simd::equal (Int8::broadcast (bits) & bitOfLane, bitOfLane);
-            const Float8 locked = wrap ((followedSum + phase) - followedPhase, Range {});
-            storeBins (phaseSum, k, half, simd::select (isPeak, sum, locked));
+            lockVector<false, Range> (lastPhase, phaseSum, half, k, peakBits[vector], scratch, carried);
+            --vector;
         }
+        for (; vector >= 0; --vector)
+            lockVector<true, Range> (lastPhase, phaseSum, half, 1 + 8 * vector, peakBits[vector], scratch, carried);
     }
 
     template <typename Range>
@@ -595,9 +660,7 @@ namespace
     {
         using simd::Float8;
         polarPass<Float8> (spectrum, scratch.magnitudeOfBin0(), half);
-        peakPhasePass<Float8, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
-        peakBitsAvx2 (scratch, half);
-        peaksBelowAvx2 (scratch, lastPhase, phaseSum, half);
+        forwardPassAvx2<Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
         lockPassAvx2<Range> (lastPhase, phaseSum, half, scratch);
         rectangularPass<Float8> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
     }

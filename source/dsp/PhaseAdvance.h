@@ -24,9 +24,11 @@
     This is where a shifter spends most of its time, so the audio path works
     on vectors (four bins on SSE2, eight on AVX2 with FMA where the processor
     has them) with polynomial arc tangent and sine/cosine. The reference runs
-    the same polynomials one bin at a time; every path gives the same bits as
-    the reference. wrap is exact on every path (see wrapPhase), so the phases
-    never depend on the instruction set. */
+    the same polynomials one bin at a time; every path carries on the same
+    phase bits as the reference (lastPhase, phaseSum), and the same
+    rectangular values up to rounding (AVX2 fuses the sine and cosine's
+    multiply-adds). wrap is exact on every path (see wrapPhase), so the
+    phases never depend on the instruction set. */
 namespace phasevocoder
 {
 constexpr float pi = 3.1415927f;

@@ -23,12 +23,28 @@ struct BinState
     {
     }
 
-    bool sameBits (const BinState& other) const
+    /** The phases carried on must be the same bits on every path; the bins'
+        rectangular values may round differently (fused multiply-adds in the
+        sine and cosine on AVX2), within a few units in the last place of
+        the bin's magnitude. */
+    bool matches (const BinState& other) const
     {
         auto same = [] (const std::vector<float>& a, const std::vector<float>& b) {
             return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
         };
-        return same (spectrum, other.spectrum) && same (lastPhase, other.lastPhase) && same (phaseSum, other.phaseSum);
+        if (! same (lastPhase, other.lastPhase) || ! same (phaseSum, other.phaseSum) || spectrum.size() != other.spectrum.size())
+            return false;
+        const size_t half = spectrum.size() / 2;
+        if (spectrum[0] != other.spectrum[0] || spectrum[half] != other.spectrum[half])
+            return false;
+        for (size_t k = 1; k < half; ++k)
+        {
+            const double tolerance = 1e-6 * std::hypot ((double) other.spectrum[k], (double) other.spectrum[half + k]);
+            if (std::abs ((double) spectrum[k] - other.spectrum[k]) > tolerance
+                || std::abs ((double) spectrum[half + k] - other.spectrum[half + k]) > tolerance)
+                return false;
+        }
+        return true;
     }
 };
 
@@ -120,7 +136,7 @@ protected:
     float binPhaseStep() const { return (float) (GetParam().hop * 6.2831855 / GetParam().frameSize); }
 };
 
-TEST_P (PhaseAdvanceTest, EveryInstructionSetGivesTheReferenceBits)
+TEST_P (PhaseAdvanceTest, EveryInstructionSetCarriesTheReferencePhaseBits)
 {
     // Consecutive random frames, so that each path also carries its own phases on.
     const auto c = GetParam();
@@ -138,7 +154,7 @@ TEST_P (PhaseAdvanceTest, EveryInstructionSetGivesTheReferenceBits)
                 step (paths()[i], states[i], half(), binPhaseStep(), c.ratio);
             }
             for (size_t i = 1; i < states.size(); ++i)
-                ASSERT_TRUE (states[i].sameBits (states[0])) << name (paths()[i]) << ", seed " << seed << " frame " << frame;
+                ASSERT_TRUE (states[i].matches (states[0])) << name (paths()[i]) << ", seed " << seed << " frame " << frame;
         }
     }
 }
@@ -168,7 +184,7 @@ TEST_P (PhaseAdvanceTest, SilentFramesAdvanceEveryBinByTheClassicStepExactly)
     }
 }
 
-TEST_P (PhaseAdvanceTest, ALongSteadySinusoidGivesTheReferenceBitsOnEveryInstructionSet)
+TEST_P (PhaseAdvanceTest, ALongSteadySinusoidCarriesTheReferencePhaseBitsOnEveryInstructionSet)
 {
     // Frames of a windowed sinusoid a hop apart, for long enough that every
     // bin's phase sum goes round many times.
@@ -192,7 +208,7 @@ TEST_P (PhaseAdvanceTest, ALongSteadySinusoidGivesTheReferenceBitsOnEveryInstruc
             step (paths()[p], states[p], half(), binPhaseStep(), c.ratio);
         }
         for (size_t p = 1; p < states.size(); ++p)
-            ASSERT_TRUE (states[p].sameBits (states[0])) << name (paths()[p]) << ", frame " << f;
+            ASSERT_TRUE (states[p].matches (states[0])) << name (paths()[p]) << ", frame " << f;
     }
     for (int k = 1; k < half(); ++k)
         ASSERT_LE (std::abs (states[0].phaseSum[(size_t) k]), 3.1415927f) << k;
