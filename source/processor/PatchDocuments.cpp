@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The patch document: one XML vocabulary for the host's saved state (the
@@ -232,6 +233,59 @@ juce::String valueText (const ParameterInfo& info, float storedValue)
 }
 
 //==============================================================================
+/** The length of the UTF-8 sequence the bytes start with: one code point up to
+    U+10FFFF, no surrogate, in its shortest form. 0 when they start none. */
+size_t utf8SequenceLength (std::string_view bytes)
+{
+    if (bytes.empty())
+        return 0;
+    const auto byteAt = [&] (size_t i) { return i < bytes.size() ? (juce::uint8) bytes[i] : juce::uint8 { 0 }; };
+    const auto lead = byteAt (0);
+    if (lead < 0x80)
+        return 1;
+
+    // The second byte's range rules out overlong forms, surrogates and numbers beyond U+10FFFF.
+    size_t length = 0;
+    juce::uint8 low = 0x80, high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef)
+        length = 3, low = lead == 0xe0 ? 0xa0 : 0x80, high = lead == 0xed ? 0x9f : 0xbf;
+    else if (lead >= 0xf0 && lead <= 0xf4)
+        length = 4, low = lead == 0xf0 ? 0x90 : 0x80, high = lead == 0xf4 ? 0x8f : 0xbf;
+    else
+        return 0;
+
+    for (size_t i = 1; i < length; ++i, low = 0x80, high = 0xbf)
+        if (byteAt (i) < low || byteAt (i) > high)
+            return 0;
+    return length;
+}
+
+/** Text from bytes meant to be UTF-8. A byte that starts no sequence reads as
+    U+FFFD: the framework's conversion expects UTF-8, and a damaged byte in a
+    preset path should not cost the rest of the document. */
+juce::String textOfUtf8Bytes (std::string_view bytes)
+{
+    std::string repaired;
+    size_t copied = 0; // bytes before this are in repaired
+    for (size_t i = 0; i < bytes.size();)
+    {
+        if (const auto length = utf8SequenceLength (bytes.substr (i)); length > 0)
+        {
+            i += length;
+            continue;
+        }
+        repaired.append (bytes.substr (copied, i - copied)).append ("\xef\xbf\xbd");
+        copied = ++i;
+    }
+
+    if (copied > 0)
+        bytes = repaired.append (bytes.substr (copied));
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+}
+
+//==============================================================================
 /** Checks that markup is plain well-formed XML in well-formed UTF-8 that the
     reader will walk exactly as this does, nested no deeper than a limit. The
     XML reader recurses once per open element, expands entities a document type
@@ -295,23 +349,14 @@ private:
     char peek (size_t offset = 0) const { return pos + offset < text.size() ? text[pos + offset] : '\0'; }
     bool startsWith (std::string_view s) const { return text.substr (pos, s.size()) == s; }
 
-    /** Every sequence is a lead byte and as many continuation bytes as it announces. */
     bool isWellFormedUtf8() const
     {
         for (size_t i = 0; i < text.size();)
         {
-            const auto lead = (juce::uint8) text[i++];
-            const int continuations = lead < 0x80                   ? 0
-                                    : lead >= 0xc2 && lead <= 0xdf ? 1
-                                    : lead >= 0xe0 && lead <= 0xef ? 2
-                                    : lead >= 0xf0 && lead <= 0xf4 ? 3
-                                                                   : -1;
-            if (continuations < 0)
+            const auto length = utf8SequenceLength (text.substr (i));
+            if (length == 0)
                 return false;
-
-            for (int n = 0; n < continuations; ++n, ++i)
-                if (i >= text.size() || ((juce::uint8) text[i] & 0xc0) != 0x80)
-                    return false;
+            i += length;
         }
         return true;
     }
@@ -504,7 +549,7 @@ juce::String textOfStateBlob (const void* data, int sizeInBytes)
 
     // A header may promise more text than the host kept.
     const auto length = juce::jmin (sizeInBytes - stateBlobHeaderSize, declaredLength);
-    return juce::String::fromUTF8 (static_cast<const char*> (data) + stateBlobHeaderSize, length);
+    return textOfUtf8Bytes (std::string_view (static_cast<const char*> (data) + stateBlobHeaderSize, (size_t) length));
 }
 } // namespace
 
