@@ -51,13 +51,19 @@ CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=$sanitizers" \
   > "$BUILD_DIR/configure.log" || { cat "$BUILD_DIR/configure.log"; exit 1; }
 
-# Everything the suite runs (the host check loads the VST3 and LV2 builds), and
-# the stress program. The Standalone app and the benchmarks are left out.
+# Everything the suite runs, and the stress program. The host check (which
+# loads the VST3 and LV2 builds through JUCE's hosting code, a second JUCE
+# build) runs under asan only: it plays on one thread, so ThreadSanitizer has
+# nothing to find there. The Standalone app and the benchmarks are left out.
+targets=(polyvoxeter_dsp_tests polyvoxeter_tests polyvoxeter_render_tests polyvoxeter-render polyvoxeter_stress)
+skip_tests=()
+if [ "$mode" = asan ]; then
+  targets+=(polyvoxeter_hostcheck polyvoxeter_reference_render VexilorPolyvoxeter_VST3 VexilorPolyvoxeter_LV2)
+else
+  skip_tests=(-E '^HostCheck')
+fi
 mkdir -p "$reports"
-cmake --build "$BUILD_DIR" -j "$JOBS" --target \
-  polyvoxeter_dsp_tests polyvoxeter_tests polyvoxeter_render_tests polyvoxeter-render \
-  polyvoxeter_hostcheck polyvoxeter_reference_render VexilorPolyvoxeter_VST3 VexilorPolyvoxeter_LV2 \
-  polyvoxeter_stress
+cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}"
 built=$(date +%s)
 
 # The build runs JUCE's LV2 helper; only what the runs below report counts.
@@ -66,7 +72,7 @@ status=0
 
 echo
 echo "== $mode: test suite"
-ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure || status=1
+ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure "${skip_tests[@]}" || status=1
 suite_done=$(date +%s)
 
 echo
