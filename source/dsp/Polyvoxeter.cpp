@@ -1,5 +1,6 @@
 #include "Polyvoxeter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -56,10 +57,19 @@ float sanitise (float x)
     return x > 1.0f ? 1.0f : x;
 }
 
-bool isOn (float x) { return x > 0.5f; }
+bool isOn (float x) { return Polyvoxeter::switchFromNormalised (x); }
 
 // (81^x - 1) / 80: the curve of the low-pass and attack controls, 0..1.
 float eightyOneCurve (float x) { return (std::pow (81.0f, x) - 1.0f) * 0.0125f; }
+
+// NaN and infinities become silence and absurd finite values are held at the
+// limit, so one bad input sample cannot drive the filter states to infinity.
+double safeInput (float x)
+{
+    if (! std::isfinite (x))
+        return 0.0;
+    return std::clamp ((double) x, -(double) Polyvoxeter::inputLimit, (double) Polyvoxeter::inputLimit);
+}
 } // namespace
 
 Polyvoxeter::Polyvoxeter()
@@ -149,10 +159,10 @@ void Polyvoxeter::parameterChanged (int slot)
     // filter belong to the audio thread, which acts on them at its next block.
     switch (slot)
     {
-        case dryLevelSlot: dryRampRequested = true; break;
+        case dryLevelSlot: dryRampRequested.raise(); break;
         case lowpassFreqSlot:
-        case lowpassQSlot: lowpassUpdateRequested = true; break;
-        case levelSlot: outputRampRequested = true; break;
+        case lowpassQSlot: lowpassUpdateRequested.raise(); break;
+        case levelSlot: outputRampRequested.raise(); break;
         default: break;
     }
 }
@@ -225,11 +235,11 @@ void Polyvoxeter::reset()
     decimationCounter = 0;
     antiAliasFilter.reset();
     reconstructionFilter.reset();
-    for (size_t v = 0; v < numVoices; ++v)
-        cachedRatio[v] = voiceRatio[v];
-    cachedCents = detuneCents;
     lowpass.reset();
     clearDryDelay();
+    // The transposition caches are left alone: they describe what the shifters
+    // are planned for, so a ratio that changed since is still applied at the
+    // next block start.
 }
 
 void Polyvoxeter::initialise()
@@ -259,6 +269,13 @@ void Polyvoxeter::prepare()
 {
     reset();
 
+    // Requests made before now are covered by the snap below. They are taken
+    // down before the values are read, so a change landing meanwhile either
+    // shows in what is read here or raises its flag again for the next block.
+    dryRampRequested.take();
+    outputRampRequested.take();
+    lowpassUpdateRequested.take();
+
     dryVolume.setTarget (dryGain);
     for (int v = 0; v < numVoices; ++v)
     {
@@ -274,15 +291,26 @@ void Polyvoxeter::prepare()
     outputVolume.setTarget (outputGain);
     previousMonoInput = monoInput;
 
-    // Requests made before now are covered by the snap below.
-    dryRampRequested = false;
-    outputRampRequested = false;
-    lowpassUpdateRequested = false;
-
     // initialise() ran just before, so the smoothers snap to their targets and
     // the low-pass takes its coefficients without a glide.
     update();
     voices.reset();
+}
+
+bool Polyvoxeter::isSwitchOn (int slot) const
+{
+    switch (slot)
+    {
+        case onBypassSlot: return moduleOn;
+        case dryAlignOnSlot: return dryAlign;
+        case detuneDryInSlot: return detuneDryIn;
+        case detuneP1P2InSlot: return detuneVoices12In;
+        case detuneP3P4InSlot: return detuneVoices34In;
+        case envelopeLinkOnSlot: return envelopeLink;
+        case envelopeDryInSlot: return envelopeDryIn;
+        case lowpassDryInSlot: return lowpassDryIn;
+        default: return false;
+    }
 }
 
 int Polyvoxeter::dryDelaySamples() const
@@ -356,17 +384,17 @@ Polyvoxeter::BlockSettings Polyvoxeter::beginBlock (bool stereo)
     }
     applyLevelsAndDetune();
 
-    if (dryRampRequested.exchange (false))
+    if (dryRampRequested.take())
     {
         dryVolume.setTarget (dryGain);
         dryVolume.startRamp();
     }
-    if (outputRampRequested.exchange (false))
+    if (outputRampRequested.take())
     {
         outputVolume.setTarget (outputGain);
         outputVolume.startRamp();
     }
-    if (lowpassUpdateRequested.exchange (false))
+    if (lowpassUpdateRequested.take())
     {
         lowpass.setFrequency (lowpassFrequency);
         lowpass.setQ (lowpassQ);
@@ -412,12 +440,13 @@ void Polyvoxeter::processBlockStereo (float* left, float* right, int numSamples)
 
     const auto settings = beginBlock (true);
     const bool monoVoices = monoInput;
+    bool poisoned = false;
     const double k = rateFactor;
     const auto& pan = settings.voice;
 
     for (int j = 0; j < numSamples; ++j)
     {
-        double dryL = left[j], dryR = right[j];
+        double dryL = safeInput (left[j]), dryR = safeInput (right[j]);
         double wetL = dryL, wetR = dryR;
 
         // The envelope listens to the undelayed input.
@@ -481,9 +510,17 @@ void Polyvoxeter::processBlockStereo (float* left, float* right, int numSamples)
         }
 
         outputVolume.processStereo (outL, outR);
+        if (! std::isfinite (outL + outR))
+        {
+            outL = outR = 0.0;
+            poisoned = true;
+        }
         left[j] = (float) outL;
         right[j] = (float) outR;
     }
+
+    if (poisoned)
+        recoverFromNonFiniteOutput();
 }
 
 // Audio thread.
@@ -494,10 +531,11 @@ void Polyvoxeter::processBlockMono (float* samples, int numSamples)
 
     const auto settings = beginBlock (false);
     const double k = rateFactor;
+    bool poisoned = false;
 
     for (int j = 0; j < numSamples; ++j)
     {
-        double dry = samples[j];
+        double dry = safeInput (samples[j]);
         double wet = dry;
 
         double gain = 1.0;
@@ -545,8 +583,26 @@ void Polyvoxeter::processBlockMono (float* samples, int numSamples)
         }
 
         outputVolume.processMono (out);
+        if (! std::isfinite (out))
+        {
+            out = 0.0;
+            poisoned = true;
+        }
         samples[j] = (float) out;
     }
+
+    if (poisoned)
+        recoverFromNonFiniteOutput();
+}
+
+void Polyvoxeter::recoverFromNonFiniteOutput()
+{
+    // Whatever went wrong lives on in some filter or shifter memory: start
+    // again from silence, as after a bypass, with the shifters re-planned.
+    reset();
+    for (auto& ratio : cachedRatio)
+        ratio = 0.0f;
+    cachedCents = invalidCents;
 }
 
 void Polyvoxeter::processBlockRouted (float* left, float* right, int numSamples)

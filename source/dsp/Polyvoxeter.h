@@ -2,6 +2,7 @@
 
 #include "BiquadFilter.h"
 #include "FxBase.h"
+#include "RequestFlag.h"
 #include "PVPitchShifterFixLenFourVoices.h"
 #include "SmoothVolume.h"
 #include "SwellGain.h"
@@ -92,6 +93,17 @@ public:
     float getLowpassFrequency() const { return lowpassFrequency; }
     float getLowpassQ() const { return lowpassQ; }
     float getOutputGain() const { return outputGain; }
+    /** The mapped state of a switch slot (false for any other slot). */
+    bool isSwitchOn (int slot) const;
+    /** The gains the level smoothers are heading for. */
+    double getDryGainTarget() const { return dryVolume.getTargetGain(); }
+    double getOutputGainTarget() const { return outputVolume.getTargetGain(); }
+
+    /** The one switch rule of the plug-in: on from 0.5, as a host shows and a patch stores it. */
+    static bool switchFromNormalised (float x) { return x >= 0.5f; }
+    /** Input samples are held within +-inputLimit (+60 dBFS): nothing real comes
+        near it, and larger finite values could overflow the filter states. */
+    static constexpr float inputLimit = 1000.0f;
 
     /** Level map shared by the dry, voice and output levels: 0 at 0, 1.0 at
         log(16.5)/log(32), 2.0 (+6 dB) at 1. */
@@ -123,6 +135,8 @@ private:
     void applyLevelsAndDetune();
     bool applyTranspositions();
     void clearDryDelay();
+    /** After a non-finite result: empties every signal state so the next block starts clean. */
+    void recoverFromNonFiniteOutput();
     /** The circular dry delay's position `delay` samples behind `writeIndex`. */
     int delayedIndex (int writeIndex, int delay) const
     {
@@ -145,13 +159,15 @@ private:
     int dryDelaySize = 0;
     int dryDelayWriteIndex = 0;
 
+    // What the shifters are planned for; a value no slot maps to forces a re-plan.
+    static constexpr int invalidCents = -1000;
     std::array<float, numVoices> cachedRatio {};
-    int cachedCents = 0;
+    int cachedCents = invalidCents;
 
     // Requests from parameterChanged(), picked up at the next block start.
-    Relaxed<bool> dryRampRequested { false };
-    Relaxed<bool> outputRampRequested { false };
-    Relaxed<bool> lowpassUpdateRequested { false };
+    RequestFlag dryRampRequested;
+    RequestFlag outputRampRequested;
+    RequestFlag lowpassUpdateRequested;
 
     Relaxed<bool> moduleOn { false };
     Relaxed<bool> monoInput { false };

@@ -15,12 +15,19 @@ constexpr int minimumChunkSize = 256;
 
 // A NaN or infinity from the host would otherwise live on for ever in the
 // shifters' overlap-add buffers and filter memories: such a sample enters the
-// effect (and the dry copy it is crossfaded with) as silence instead.
-void replaceNonFiniteWithSilence (float* samples, int numSamples)
+// effect (and the dry copy it is crossfaded with) as silence instead. Absurd
+// finite values (1e20) would overflow the filter states; they are held at a
+// limit far above any real signal.
+void makeInputSafe (float* samples, int numSamples)
 {
     for (int i = 0; i < numSamples; ++i)
-        if (! std::isfinite (samples[i]))
+    {
+        const float x = samples[i];
+        if (! std::isfinite (x))
             samples[i] = 0.0f;
+        else
+            samples[i] = juce::jlimit (-Polyvoxeter::inputLimit, Polyvoxeter::inputLimit, x);
+    }
 }
 } // namespace
 
@@ -55,14 +62,15 @@ void VexilorPolyvoxeterAudioProcessor::prepareToPlay (double sampleRate, int sam
     prepared = true;
 
     // Hosts (and offline renders) can know the latency before the first block.
-    setLatencySamples (isEffectOn() ? module.dryDelaySamples() : 0);
+    publishLatency();
 }
 
 // Audio thread.
 void VexilorPolyvoxeterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const bool on = isEffectOn();
-    setLatencySamples (on ? module.dryDelaySamples() : 0);
+    if ((on ? module.dryDelaySamples() : 0) != publishedLatency)
+        latencyChangePending = true;
 
     juce::ScopedNoDenormals noDenormals;
 
@@ -124,11 +132,11 @@ void VexilorPolyvoxeterAudioProcessor::processChunk (float* left, float* right, 
     float* dryLeft = dryBufferLeft.get();
     float* dryRight = dryBufferRight.get();
 
-    replaceNonFiniteWithSilence (left, numSamples);
+    makeInputSafe (left, numSamples);
     std::copy_n (left, numSamples, dryLeft);
     if (right != nullptr)
     {
-        replaceNonFiniteWithSilence (right, numSamples);
+        makeInputSafe (right, numSamples);
         std::copy_n (right, numSamples, dryRight);
         module.setMonoInput (monoToStereo);
         module.processBlockStereo (left, right, numSamples);
@@ -152,12 +160,12 @@ void VexilorPolyvoxeterAudioProcessor::processChunk (float* left, float* right, 
     {
         if (bypassRampCounter < bypassRampLength)
         {
-            ++bypassRampCounter;
-            bypassMix += bypassIncrement;
-            if (bypassMix > 1.0f)
-                bypassMix = 1.0f;
-            else if (bypassMix < silenceThreshold)
-                bypassMix = 0.0f;
+            // The last step lands on the target exactly: summed float steps
+            // would stop a rounding error short of it.
+            if (++bypassRampCounter == bypassRampLength)
+                bypassMix = bypassTarget;
+            else
+                bypassMix = juce::jlimit (0.0f, 1.0f, bypassMix + bypassIncrement);
         }
 
         left[i] = (1.0f - bypassMix) * dryLeft[i] + bypassMix * left[i];

@@ -51,10 +51,15 @@ VexilorPolyvoxeterAudioProcessor::VexilorPolyvoxeterAudioProcessor()
     }
 
     initialisePrograms();
+
+    // Without a message manager nobody could be told anyway (a console tool).
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimerHz (20);
 }
 
 VexilorPolyvoxeterAudioProcessor::~VexilorPolyvoxeterAudioProcessor()
 {
+    stopTimer();
     for (auto* parameter : parameters)
         parameter->removeListener (this);
 }
@@ -113,6 +118,8 @@ void VexilorPolyvoxeterAudioProcessor::setCurrentProgram (int index)
         pushAllParametersToModule();
 
     suspendProcessing (false);
+    if (prepared && juce::MessageManager::existsAndIsCurrentThread())
+        publishLatency();
     valuesChanged = true;
     programChanged = true;
     parameterTouched = true;
@@ -192,13 +199,51 @@ void VexilorPolyvoxeterAudioProcessor::pushAllParametersToModule()
 
 void VexilorPolyvoxeterAudioProcessor::refreshModule()
 {
-    if (prepared)
-        pushAllParametersToModule();
+    if (! prepared)
+        return;
+
+    // The module's reset and the crossfade state belong to the audio thread:
+    // keep it out (it outputs silence) while they are rebuilt. A caller that
+    // already suspended it (a channel switch) keeps it suspended.
+    const bool alreadySuspended = isSuspended();
+    if (! alreadySuspended)
+        suspendProcessing (true);
+    moduleLinked = false;
+    pushAllParametersToModule();
+    if (! alreadySuspended)
+        suspendProcessing (false);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        publishLatency();
 }
 
 bool VexilorPolyvoxeterAudioProcessor::isEffectOn() const
 {
-    return parameters[Polyvoxeter::onBypassSlot]->getValue() >= 0.5f;
+    return Polyvoxeter::switchFromNormalised (parameters[Polyvoxeter::onBypassSlot]->getValue());
+}
+
+int VexilorPolyvoxeterAudioProcessor::latencyForCurrentSettings() const
+{
+    return isEffectOn() ? module.dryDelaySamples() : 0;
+}
+
+void VexilorPolyvoxeterAudioProcessor::publishLatency()
+{
+    const int latency = latencyForCurrentSettings();
+    publishedLatency = latency;
+    setLatencySamples (latency);
+}
+
+void VexilorPolyvoxeterAudioProcessor::publishPendingLatency()
+{
+    // Cleared before the settings are read: a change found meanwhile flags again.
+    if (latencyChangePending.exchange (false))
+        publishLatency();
+}
+
+void VexilorPolyvoxeterAudioProcessor::timerCallback()
+{
+    publishPendingLatency();
 }
 
 //==============================================================================

@@ -36,7 +36,8 @@ struct ParameterInfo
 };
 
 class VexilorPolyvoxeterAudioProcessor : public juce::AudioProcessor,
-                                         public juce::AudioProcessorParameter::Listener
+                                         public juce::AudioProcessorParameter::Listener,
+                                         private juce::Timer
 {
 public:
     static constexpr const char* defaultPresetPath = "Specials\\Better Organ.tvxp";
@@ -80,8 +81,13 @@ public:
     void handleParameterChange (int index, float value);
     /** Snaps the on/bypass crossfade to its end state and rebuilds the effect from all parameters. */
     void pushAllParametersToModule();
-    /** pushAllParametersToModule() once the audio side has been prepared. */
+    /** pushAllParametersToModule() once the audio side has been prepared, with
+        processing suspended meanwhile: safe while audio runs. */
     void refreshModule();
+    /** Message thread: tells the host the latency of the current settings when
+        the audio thread has found it changed. A timer calls it; a host without
+        a message loop may call it itself. */
+    void publishPendingLatency();
     void initialisePrograms();
     /** The current program's active-channel value of a row, 0 outside the table. */
     float getProgramValue (int index) const;
@@ -141,6 +147,9 @@ private:
     /** Runs the effect and the on/bypass crossfade over a block no longer than the prepared size. */
     void processChunk (float* left, float* right, bool monoToStereo, int numSamples);
     bool isEffectOn() const;
+    int latencyForCurrentSettings() const;
+    void publishLatency();
+    void timerCallback() override;
     void allocateDryBuffers (int numSamples);
 
     void addValueElements (juce::XmlElement& parent, int program, int channel) const;
@@ -167,6 +176,11 @@ private:
     float bypassIncrement = 0.0f;
     float bypassMix = 1.0f;
     float bypassTarget = 1.0f;
+
+    // The audio thread only flags a latency change: telling the host takes a
+    // lock and posts messages, which the message thread does.
+    Relaxed<int> publishedLatency { 0 };
+    Relaxed<bool> latencyChangePending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexilorPolyvoxeterAudioProcessor)
 };

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <initializer_list>
+#include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -370,4 +373,128 @@ TEST_F (EffectFixture, DetunedDrySoundsAsLoudAtEveryRate)
         EXPECT_GT (level, -10.0) << rate;
         EXPECT_NEAR (level, levelAt48k, 1.0) << rate;
     }
+}
+
+TEST_F (EffectFixture, AClearKeepsTranspositionsThatArrivedJustBeforeIt)
+{
+    // The processor clears the effect at the end of a bypass fade-out; a change
+    // that arrived during that block must still be heard once it is back on.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, float>> before, change;
+        double expectedHz, oldHz;
+    };
+    const double inputHz = 330.0;
+    const Case cases[] = {
+        { "voice 1 from -24 to +12", voiceAlone (0, -24), { { Polyvoxeter::voiceSemiToneSlot (0), semitoneValue (12) } },
+          inputHz * 2.0, inputHz * 0.25 },
+        { "voice 3 from +12 to -5", voiceAlone (2, 12), { { Polyvoxeter::voiceSemiToneSlot (2), semitoneValue (-5) } },
+          inputHz * std::pow (2.0, -5.0 / 12.0), inputHz * 2.0 },
+        { "detune from 0 to +50 cents",
+          { { Polyvoxeter::dryLevelSlot, 0.0f }, { Polyvoxeter::detuneDryInSlot, 1.0f }, { Polyvoxeter::detuneP1P2InSlot, 0.0f },
+            { Polyvoxeter::detuneP3P4InSlot, 0.0f }, { Polyvoxeter::detuneLevelSlot, 1.0f }, { Polyvoxeter::detuneCentSlot, 0.5f } },
+          { { Polyvoxeter::detuneCentSlot, 1.0f } }, inputHz * std::pow (2.0, 50.0 / 1200.0), inputHz },
+    };
+
+    for (const auto& c : cases)
+    {
+        prepareWith (48000.0f, c.before);
+        auto left = sine (inputHz, 48000.0, 24000);
+        auto right = left;
+        processStereo (left, right);
+
+        for (const auto& [slot, value] : c.change)
+        {
+            effect.setParameter (slot, value);
+            effect.parameterChanged (slot);
+        }
+        effect.clear();
+
+        left = sine (inputHz, 48000.0, 48000);
+        right = left;
+        processStereo (left, right);
+        const std::size_t start = 24000, length = 24000;
+        EXPECT_GT (magnitudeAt (left.data() + start, length, c.expectedHz, 48000.0),
+                   10.0 * magnitudeAt (left.data() + start, length, c.oldHz, 48000.0))
+            << c.what;
+    }
+}
+
+TEST_F (EffectFixture, AbsurdInputCostsAtMostItsOwnSample)
+{
+    // Called directly (the renderer and tests do), the effect holds its own input safe.
+    for (float poison : { 1.0e20f, -1.0e30f, std::numeric_limits<float>::max(), NAN, INFINITY })
+    {
+        SCOPED_TRACE (poison);
+        prepare (48000.0f);
+        for (const auto& [slot, value] : voiceAlone (0, 7))
+            effect.setParameter (slot, value);
+        effect.setParameter (Polyvoxeter::dryLevelSlot, unity);
+        effect.setParameter (Polyvoxeter::lowpassQSlot, 1.0f);
+        effect.prepare();
+
+        auto left = sine (220.0, 48000.0, 2048, 0.3);
+        auto right = left;
+        left[700] = right[900] = poison;
+        processStereo (left, right);
+        EXPECT_TRUE (allFinite (left.data(), left.size()));
+        EXPECT_TRUE (allFinite (right.data(), right.size()));
+
+        // The effect comes back by itself: finite, sounding output afterwards.
+        auto later = sine (220.0, 48000.0, 48000, 0.3);
+        auto laterRight = later;
+        processStereo (later, laterRight);
+        EXPECT_TRUE (allFinite (later.data(), later.size()));
+        EXPECT_TRUE (allFinite (laterRight.data(), laterRight.size()));
+        EXPECT_LT (std::abs (later.back()), 10.0f);
+        EXPECT_GT (rms (later.data() + 40000, 8000), 0.05);
+
+        auto mono = sine (220.0, 48000.0, 2048, 0.3);
+        mono[100] = poison;
+        processMono (mono);
+        EXPECT_TRUE (allFinite (mono.data(), mono.size()));
+    }
+}
+
+TEST_F (EffectFixture, LevelChangesRacingPrepareAreNeverLost)
+{
+    // A host thread moves "DryLevel" while the effect is being re-primed
+    // (a program change): whichever comes first, the level the dry path heads
+    // for at the next block must be the last one set.
+    prepare (48000.0f);
+    std::atomic<int> round { -1 };
+    std::atomic<int> changed { -1 };
+    constexpr int rounds = 3000;
+    const auto levelOf = [] (int r) { return r % 2 == 0 ? 0.3f : 0.7f; };
+
+    std::thread host ([&]
+    {
+        for (int r = 0; r < rounds; ++r)
+        {
+            while (round.load (std::memory_order_acquire) != r)
+                std::this_thread::yield();
+            // Land somewhere inside the prepare() that starts now.
+            for (volatile int spin = (r * 7919) % 4000; spin > 0; --spin) {}
+            effect.setParameter (Polyvoxeter::dryLevelSlot, levelOf (r));
+            effect.parameterChanged (Polyvoxeter::dryLevelSlot);
+            changed.store (r, std::memory_order_release);
+        }
+    });
+
+    int lost = 0;
+    std::vector<float> left (1), right (1);
+    for (int r = 0; r < rounds; ++r)
+    {
+        round.store (r, std::memory_order_release);
+        effect.prepare();
+        while (changed.load (std::memory_order_acquire) != r)
+            std::this_thread::yield();
+        left[0] = right[0] = 0.0f;
+        processStereo (left, right, 1);
+        if (effect.getDryGainTarget() != (double) Polyvoxeter::gainFromNormalised (levelOf (r)))
+            ++lost;
+    }
+    host.join();
+    EXPECT_EQ (lost, 0) << "of " << rounds << " rounds";
 }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <limits>
+#include <thread>
 
 using namespace testsignals;
 
@@ -198,11 +201,13 @@ TEST_F (Callback, UnpreparedProcessorOnlyClearsSurplusOutputs)
     EXPECT_EQ (buffer.getMagnitude (1, 0, 64), 0.0f);
 }
 
-TEST_F (Callback, OneNonFiniteInputSampleDoesNotPoisonTheOutput)
+TEST_F (Callback, OneNonFiniteOrAbsurdInputSampleDoesNotPoisonTheOutput)
 {
     prepare (48000.0, 512);
-    for (float poison : { NAN, INFINITY, -INFINITY })
+    // Huge finite samples would overflow the filter states if they got in unchanged.
+    for (float poison : { NAN, INFINITY, -INFINITY, 1.0e20f, -1.0e30f, std::numeric_limits<float>::max() })
     {
+        SCOPED_TRACE (poison);
         auto buffer = constantBlock (2, 512, 0.1f);
         buffer.setSample (0, 100, poison);
         buffer.setSample (1, 200, poison);
@@ -278,4 +283,189 @@ TEST_F (Callback, EveryRateLayoutAndBlockSizeProducesFiniteSoundAtTheRightPitch)
                 // The voice an octave up is there (880 Hz), well above the noise floor.
                 EXPECT_GT (magnitudeAt (lastPart, tail, 880.0, rate), 20.0 * magnitudeAt (lastPart, tail, 1234.0, rate));
             }
+}
+
+TEST_F (Callback, BypassCrossfadeEndsExactlyOnItsTarget)
+{
+    // Switch changes at block starts (100-sample blocks) that reverse a running
+    // fade: the mix must still end at exactly 0, so the bypassed output is the
+    // input itself.
+    struct Case
+    {
+        double rate;
+        int offAt, onAt, offAgainAt;
+    };
+    const Case cases[] = {
+        { 48000.0, 2, 5, 9 },   { 48000.0, 2, 12, 19 },  { 96000.0, 2, 7, 12 },
+        { 176400.0, 2, 12, 16 }, { 192000.0, 2, 12, 16 }, { 192000.0, 2, 19, 20 },
+    };
+    constexpr int blockSize = 100;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, off at " + juce::String (c.offAt) + ", on at "
+                      + juce::String (c.onAt) + ", off at " + juce::String (c.offAgainAt));
+        VexilorPolyvoxeterAudioProcessor fresh;
+        fresh.setRateAndBufferSizeDetails (c.rate, blockSize);
+        fresh.prepareToPlay (c.rate, blockSize);
+        auto* onBypass = fresh.getParameterObject (0);
+
+        const auto input = sine (440.0, c.rate, blockSize, 0.5);
+        const int lastBlock = c.offAgainAt + (int) (c.rate / 10.0) / blockSize + 100; // well past two ramps
+        for (int block = 0; block <= lastBlock; ++block)
+        {
+            if (block == c.offAt || block == c.offAgainAt)
+                onBypass->setValueNotifyingHost (0.0f);
+            if (block == c.onAt)
+                onBypass->setValueNotifyingHost (1.0f);
+
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, input.data(), blockSize);
+            fresh.processBlock (buffer, midi);
+
+            if (block == lastBlock)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int j = 0; j < blockSize; ++j)
+                        ASSERT_EQ (buffer.getSample (ch, j), input[(size_t) j]) << "channel " << ch << " sample " << j;
+        }
+    }
+}
+
+namespace
+{
+/** Records the latency changes the processor announces, and whether one came during a block. */
+struct LatencyWatcher : juce::AudioProcessorListener
+{
+    std::atomic<bool> insideBlock { false };
+    int announcements = 0;
+    int announcementsInsideBlock = 0;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (! details.latencyChanged)
+            return;
+        ++announcements;
+        if (insideBlock)
+            ++announcementsInsideBlock;
+    }
+};
+} // namespace
+
+TEST_F (Callback, LatencyChangesReachTheHostFromTheMessageThreadNotFromTheBlock)
+{
+    prepare (48000.0, 256);
+    set (22, 0.0f);
+    set (1, 0.0f);
+    processor.refreshModule();
+    ASSERT_EQ (processor.getLatencySamples(), 0);
+
+    LatencyWatcher watcher;
+    processor.addListener (&watcher);
+
+    // Each switch that moves the latency, changed by the host between blocks.
+    struct Step
+    {
+        int row;
+        float value;
+        int latency;
+    };
+    const Step steps[] = { { 1, 1.0f, 512 }, { 0, 0.0f, 0 }, { 0, 1.0f, 512 }, { 1, 0.0f, 0 }, { 22, 1.0f, 128 } };
+    int expectedAnnouncements = 0;
+    for (const auto& step : steps)
+    {
+        set (step.row, step.value);
+        auto buffer = constantBlock (2, 256, 0.1f);
+        watcher.insideBlock = true;
+        run (buffer);
+        watcher.insideBlock = false;
+        EXPECT_EQ (watcher.announcementsInsideBlock, 0) << "row " << step.row;
+
+        // What the processor's timer does on the message thread.
+        processor.publishPendingLatency();
+        EXPECT_EQ (processor.getLatencySamples(), step.latency) << "row " << step.row;
+        EXPECT_EQ (watcher.announcements, ++expectedAnnouncements) << "row " << step.row;
+    }
+
+    // Nothing changed: nothing more to announce.
+    auto buffer = constantBlock (2, 256, 0.1f);
+    run (buffer);
+    processor.publishPendingLatency();
+    EXPECT_EQ (watcher.announcements, expectedAnnouncements);
+    processor.removeListener (&watcher);
+}
+
+TEST_F (Callback, LatencyIsKnownRightAfterPreparingAndAfterARestoreOnTheMessageThread)
+{
+    // The settings a saved project brings, restored before the host activates
+    // the plug-in and reads its latency without running a block.
+    set (1, 1.0f);
+    prepare (96000.0, 512);
+    EXPECT_EQ (processor.getLatencySamples(), 1024);
+
+    VexilorPolyvoxeterAudioProcessor restored;
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    restored.setRateAndBufferSizeDetails (48000.0, 512);
+    restored.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (restored.getLatencySamples(), 128); // the defaults: envelope on the dry path
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.getLatencySamples(), 512);
+}
+
+TEST_F (Callback, RefreshModuleWaitsForARunningBlockAndLeavesTheEffectWorking)
+{
+    prepare (48000.0, 512);
+
+    // A wrapper holds the callback lock for the whole block; a refresh from the
+    // message thread must wait for the block to end rather than reset the
+    // effect under it.
+    std::atomic<bool> blockRunning { false }, blockDone { false };
+    std::thread audio ([&]
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        blockRunning = true;
+        auto buffer = constantBlock (2, 512, 0.1f);
+        run (buffer);
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+        blockDone = true;
+    });
+    while (! blockRunning)
+        std::this_thread::yield();
+    processor.refreshModule();
+    EXPECT_TRUE (blockDone.load());
+    audio.join();
+    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_TRUE (processor.isModuleLinked());
+
+    // Refreshes racing a running audio thread leave finite, sounding output.
+    std::atomic<bool> stop { false };
+    std::atomic<bool> allFiniteOutput { true };
+    std::atomic<float> peak { 0.0f };
+    std::thread audioThread ([&]
+    {
+        const auto tone = sine (220.0, 48000.0, 512, 0.3);
+        while (! stop)
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, tone.data(), 512);
+            {
+                const juce::ScopedLock lock (processor.getCallbackLock());
+                run (buffer);
+            }
+            if (! allFinite (buffer.getReadPointer (0), 512) || ! allFinite (buffer.getReadPointer (1), 512))
+                allFiniteOutput = false;
+            peak = std::max (peak.load(), buffer.getMagnitude (0, 512));
+        }
+    });
+    for (int i = 0; i < 50; ++i)
+    {
+        processor.refreshModule();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    stop = true;
+    audioThread.join();
+    EXPECT_TRUE (allFiniteOutput.load());
+    EXPECT_GT (peak.load(), 0.05f);
 }

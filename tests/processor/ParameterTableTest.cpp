@@ -162,3 +162,38 @@ TEST (ParameterTable, ModuleMapsTheProcessorDefaultsToTheirSoundingValues)
     for (const auto& c : cases)
         EXPECT_NEAR (c.actual, c.expected, c.tolerance) << c.what;
 }
+
+TEST (SwitchRule, HalfwayIsOnForTheHostThePatchAndTheSound)
+{
+    // A host may send exactly 0.5 (automation, a controller): what it shows,
+    // what a save stores and what plays must agree, so a reload sounds the same.
+    VexilorPolyvoxeterAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    for (int row = 0; row < Tavrik::Vexilor::numParameters; ++row)
+    {
+        if (Tavrik::Vexilor::parameterTable[(size_t) row].kind != Tavrik::Vexilor::ParameterSpec::Kind::boolean)
+            continue;
+        SCOPED_TRACE (Tavrik::Vexilor::parameterTable[(size_t) row].name);
+
+        auto* parameter = processor.getParameterObject (row);
+        parameter->setValueNotifyingHost (0.5f);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), "On");
+
+        const auto preset = processor.createPatchXml (true);
+        const auto* properties = preset.getChildByName ("Properties");
+        ASSERT_NE (properties, nullptr);
+        const auto* value = properties->getChildByAttribute ("property", parameter->getName (64));
+        ASSERT_NE (value, nullptr);
+        EXPECT_EQ (value->getAllSubText(), "true");
+
+        // The module's own switch (row 0) is held on; the processor crossfades.
+        if (row != 0)
+            EXPECT_TRUE (processor.getModule().isSwitchOn (row));
+    }
+
+    // Both "onBypass" and "dryAlignOn" at 0.5: the effect runs with the dry path aligned.
+    processor.refreshModule();
+    EXPECT_EQ (processor.getLatencySamples(), 512);
+}
