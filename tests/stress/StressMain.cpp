@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -495,6 +496,24 @@ private:
     }
 };
 
+/** A wrapper's listener: re-reads the latency when the processor announces a change. */
+struct HostListener : juce::AudioProcessorListener
+{
+    int latencyChanges = 0;
+    int lastLatency = 0;
+
+    void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+        {
+            ++latencyChanges;
+            lastLatency = processor->getLatencySamples();
+        }
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+};
+
 bool setLayout (Processor& processor, Layout layout)
 {
     using Set = juce::AudioChannelSet;
@@ -556,13 +575,29 @@ int main (int argc, char** argv)
 
     const auto started = Clock::now();
     const auto deadline = started + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (options.seconds));
-    audio.start();
-    while (Clock::now() < deadline)
+    HostListener host;
+    processor.addListener (&host);
+
+    // The actions run as messages, so the processor's own timer and the
+    // framework's messages interleave with them as they do in a host.
+    auto* messageManager = juce::MessageManager::getInstance();
+    std::function<void()> step = [&]
     {
+        if (Clock::now() >= deadline)
+        {
+            messageManager->stopDispatchLoop();
+            return;
+        }
         actions.runOne();
         std::this_thread::sleep_for (std::chrono::microseconds (200));
-    }
+        juce::MessageManager::callAsync (step);
+    };
+
+    audio.start();
+    juce::MessageManager::callAsync (step);
+    messageManager->runDispatchLoop();
     audio.stop();
+    processor.removeListener (&host);
     const double elapsed = std::chrono::duration<double> (Clock::now() - started).count();
 
     const auto& c = actions.counts;
@@ -575,6 +610,8 @@ int main (int argc, char** argv)
                  "                  %d preset loads, %d editor polls, %d host queries, %d re-prepares\n",
                  c.gestures, c.programChanges, c.bankSaves, c.bankRestores, c.programSaves, c.programRestores, c.presetLoads, c.editorPolls,
                  c.hostQueries, c.prepares);
+
+    std::printf ("  host: %d latency changes announced, last latency %d samples\n", host.latencyChanges, host.lastLatency);
 
     bool clean = true;
     if (audio.nonFiniteSamples > 0)
