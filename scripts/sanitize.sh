@@ -41,15 +41,27 @@ export TSAN_OPTIONS="$common:second_deadlock_stack=1:suppressions=$supp/tsan.sup
 
 install_packages
 mkdir -p "$BUILD_DIR"
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizers" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$sanitizers" \
-  -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=$sanitizers" \
-  > "$BUILD_DIR/configure.log" || { cat "$BUILD_DIR/configure.log"; exit 1; }
+if [ "$mode" = asan ]; then
+  # Everything instrumented, JUCE included: its reports are suppressed by name.
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizers" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$sanitizers" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=$sanitizers" \
+    > "$BUILD_DIR/configure.log" || { cat "$BUILD_DIR/configure.log"; exit 1; }
+else
+  # Our code instrumented, JUCE as in the Release build (from ccache, so the
+  # build takes minutes, not the hour an instrumented JUCE takes on two cores).
+  # Every access to our data is seen; JUCE's own internals are not checked.
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PROJECT_INCLUDE="$supp/OwnCodeOnly.cmake" \
+    -DPOLYVOXETER_OWN_CODE_FLAGS="$flags -g -O1" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizers" \
+    > "$BUILD_DIR/configure.log" || { cat "$BUILD_DIR/configure.log"; exit 1; }
+fi
 
 # Everything the suite runs, and the stress program. The host check (which
 # loads the VST3 and LV2 builds through JUCE's hosting code, a second JUCE
