@@ -12,7 +12,8 @@
 # does not look at (the renderer run by its tests) still fails the run.
 #
 # Environment: STRESS_SECONDS (per stress configuration, default 20),
-# JOBS (default 2), SANITIZE_BUILD_DIR.
+# JOBS (default 2), SANITIZE_BUILD_DIR, SANITIZE_HOSTCHECK=0 (asan without the
+# host check, which compiles JUCE's hosting code a second time).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -69,7 +70,7 @@ fi
 # nothing to find there. The Standalone app and the benchmarks are left out.
 targets=(polyvoxeter_dsp_tests polyvoxeter_tests polyvoxeter_render_tests polyvoxeter-render polyvoxeter_stress)
 skip_tests=()
-if [ "$mode" = asan ]; then
+if [ "$mode" = asan ] && [ "${SANITIZE_HOSTCHECK:-1}" = 1 ]; then
   targets+=(polyvoxeter_hostcheck polyvoxeter_reference_render VexilorPolyvoxeter_VST3 VexilorPolyvoxeter_LV2)
 else
   skip_tests=(-E '^HostCheck')
