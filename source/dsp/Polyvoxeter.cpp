@@ -183,14 +183,7 @@ void Polyvoxeter::setSampleRate (float newSampleRate)
     dryVolume.setSampleRate (newSampleRate);
     envelope.setSampleRate (newSampleRate);
 
-    // The voices run at 44.1 or 48 kHz when the host runs at a whole multiple
-    // of either; other rates run them at the host rate.
-    const long rounded = std::lround (newSampleRate);
-    rateFactor = 1;
-    if (rounded > 0 && rounded % 44100 == 0)
-        rateFactor = (int) (rounded / 44100);
-    else if (rounded > 0 && rounded % 48000 == 0)
-        rateFactor = (int) (rounded / 48000);
+    rateFactor = rateFactorForSampleRate (newSampleRate);
     voices.setSampleRate (rateFactor > 1 ? newSampleRate / (float) rateFactor : newSampleRate);
 
     for (auto* filter : { &antiAliasFilter, &reconstructionFilter })
@@ -313,13 +306,30 @@ bool Polyvoxeter::isSwitchOn (int slot) const
     }
 }
 
+int Polyvoxeter::rateFactorForSampleRate (double sampleRate)
+{
+    // The voices run at 44.1 or 48 kHz when the host runs at a whole multiple
+    // of either; other rates run them at the host rate.
+    const long rounded = std::isfinite (sampleRate) ? std::lround (sampleRate) : 0;
+    if (rounded > 0 && rounded % 44100 == 0)
+        return (int) (rounded / 44100);
+    if (rounded > 0 && rounded % 48000 == 0)
+        return (int) (rounded / 48000);
+    return 1;
+}
+
+int Polyvoxeter::dryDelaySamplesFor (bool alignDry, bool envelopeOnDry, int factor)
+{
+    if (alignDry)
+        return 512 * factor;
+    if (envelopeOnDry)
+        return 128 * factor;
+    return 0;
+}
+
 int Polyvoxeter::dryDelaySamples() const
 {
-    if (dryAlign)
-        return 512 * rateFactor;
-    if (envelopeDryIn)
-        return 128 * rateFactor;
-    return 0;
+    return dryDelaySamplesFor (dryAlign, envelopeDryIn, rateFactor);
 }
 
 Polyvoxeter::PanGains Polyvoxeter::panGains (float position)

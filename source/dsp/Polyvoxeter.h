@@ -82,6 +82,10 @@ public:
     int dryDelaySamples() const;
 
     int getRateFactor() const { return rateFactor; }
+    /** k: the host rate over the voices' base rate (44.1 or 48 kHz), 1 at other rates. */
+    static int rateFactorForSampleRate (double sampleRate);
+    /** The dry delay (and so the latency) for the two switches that set it, at rate factor k. */
+    static int dryDelaySamplesFor (bool alignDry, bool envelopeOnDry, int factor);
 
     // Mapped settings, readable for tests and meters.
     bool isModuleOn() const { return moduleOn; }

@@ -69,7 +69,7 @@ void VexilorPolyvoxeterAudioProcessor::prepareToPlay (double sampleRate, int sam
 void VexilorPolyvoxeterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const bool on = isEffectOn();
-    if ((on ? module.dryDelaySamples() : 0) != publishedLatency)
+    if (latencyForCurrentSettings() != publishedLatency)
         latencyChangePending = true;
 
     juce::ScopedNoDenormals noDenormals;

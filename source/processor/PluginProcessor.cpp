@@ -51,6 +51,7 @@ VexilorPolyvoxeterAudioProcessor::VexilorPolyvoxeterAudioProcessor()
     }
 
     initialisePrograms();
+    publishLatency();
 
     // Without a message manager nobody could be told anyway (a console tool).
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
@@ -106,10 +107,29 @@ void VexilorPolyvoxeterAudioProcessor::setCurrentProgram (int index)
         return;
 
     currentProgram = index;
+    applyActiveChannel();
+    programChanged = true;
+}
+
+void VexilorPolyvoxeterAudioProcessor::selectChannel (int channel)
+{
+    if (! juce::isPositiveAndBelow (channel, ProgramSlot::numChannels))
+        return;
+
+    programs[(size_t) currentProgram].activeChannel = channel;
+    applyActiveChannel();
+    updateHostDisplay();
+}
+
+void VexilorPolyvoxeterAudioProcessor::applyActiveChannel()
+{
     suspendProcessing (true);
     moduleLinked = false;
 
-    const auto& program = programs[(size_t) index];
+    // Every value goes through the parameter with the host notified: that is
+    // how a host learns values changed inside the plug-in (an LV2 host only
+    // from the messages the wrapper sends for these notifications).
+    const auto& program = programs[(size_t) currentProgram];
     const auto& values = program.values[(size_t) program.activeChannel];
     for (int row = 0; row < numParameters; ++row)
         parameters[(size_t) row]->setValueNotifyingHost (values[(size_t) row]);
@@ -118,10 +138,9 @@ void VexilorPolyvoxeterAudioProcessor::setCurrentProgram (int index)
         pushAllParametersToModule();
 
     suspendProcessing (false);
-    if (prepared && juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::existsAndIsCurrentThread())
         publishLatency();
     valuesChanged = true;
-    programChanged = true;
     parameterTouched = true;
 }
 
@@ -171,13 +190,21 @@ void VexilorPolyvoxeterAudioProcessor::handleParameterChange (int index, float v
     valuesChanged = true;
 
     // "onBypass" never reaches the effect: the audio callback crossfades itself.
-    if (index == Polyvoxeter::onBypassSlot)
-        return;
+    if (index != Polyvoxeter::onBypassSlot)
+    {
+        module.setParameter (index, parameters[(size_t) index]->getValue());
 
-    module.setParameter (index, parameters[(size_t) index]->getValue());
+        if (moduleLinked)
+            module.parameterChanged (index);
+    }
 
-    if (moduleLinked)
-        module.parameterChanged (index);
+    // A switch that moves the latency, changed on the message thread (the
+    // editor, a host's own controls): the host can hear of it at once. From
+    // any other thread the next block flags it for the timer.
+    const bool movesLatency = index == Polyvoxeter::onBypassSlot || index == Polyvoxeter::dryAlignOnSlot
+                              || index == Polyvoxeter::envelopeDryInSlot;
+    if (movesLatency && juce::MessageManager::existsAndIsCurrentThread())
+        publishLatency();
 }
 
 void VexilorPolyvoxeterAudioProcessor::pushAllParametersToModule()
@@ -192,9 +219,11 @@ void VexilorPolyvoxeterAudioProcessor::pushAllParametersToModule()
     module.setParameter (Polyvoxeter::onBypassSlot, 1.0f);
     for (int row = 1; row < numParameters; ++row)
         module.setParameter (row, parameters[(size_t) row]->getValue());
-    module.prepare();
 
+    // Linked before the module reads its settings: a change landing while it
+    // does so raises its request again instead of being read too early and lost.
     moduleLinked = true;
+    module.prepare();
 }
 
 void VexilorPolyvoxeterAudioProcessor::refreshModule()
@@ -224,7 +253,14 @@ bool VexilorPolyvoxeterAudioProcessor::isEffectOn() const
 
 int VexilorPolyvoxeterAudioProcessor::latencyForCurrentSettings() const
 {
-    return isEffectOn() ? module.dryDelaySamples() : 0;
+    if (! isEffectOn())
+        return 0;
+
+    // From the parameters, so it is right before the effect has been prepared
+    // (a host may ask between learning the rate and activating the plug-in).
+    const int factor = prepared ? module.getRateFactor() : Polyvoxeter::rateFactorForSampleRate (getSampleRate());
+    const auto isOn = [this] (int row) { return Polyvoxeter::switchFromNormalised (parameters[(size_t) row]->getValue()); };
+    return Polyvoxeter::dryDelaySamplesFor (isOn (Polyvoxeter::dryAlignOnSlot), isOn (Polyvoxeter::envelopeDryInSlot), factor);
 }
 
 void VexilorPolyvoxeterAudioProcessor::publishLatency()

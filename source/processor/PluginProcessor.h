@@ -89,6 +89,10 @@ public:
         a message loop may call it itself. */
     void publishPendingLatency();
     void initialisePrograms();
+    /** The A/B switch: makes a channel of the current program active and applies
+        its values the way a program change does (host told of every value,
+        processing suspended meanwhile). Message thread. */
+    void selectChannel (int channel);
     /** The current program's active-channel value of a row, 0 outside the table. */
     float getProgramValue (int index) const;
 
@@ -146,6 +150,8 @@ public:
 private:
     /** Runs the effect and the on/bypass crossfade over a block no longer than the prepared size. */
     void processChunk (float* left, float* right, bool monoToStereo, int numSamples);
+    /** Sets every parameter, host notified, from the current program's active channel and rebuilds the effect. */
+    void applyActiveChannel();
     bool isEffectOn() const;
     int latencyForCurrentSettings() const;
     void publishLatency();
@@ -163,7 +169,7 @@ private:
     int preparedBlockSize = 512;
     int dryCapacity = 0;
     std::array<juce::RangedAudioParameter*, Tavrik::Vexilor::numParameters> parameters {};
-    bool prepared = false;
+    Relaxed<bool> prepared { false };
     Relaxed<bool> moduleLinked { false };
     Polyvoxeter module;
 

@@ -363,7 +363,8 @@ TEST_F (Callback, LatencyChangesReachTheHostFromTheMessageThreadNotFromTheBlock)
     LatencyWatcher watcher;
     processor.addListener (&watcher);
 
-    // Each switch that moves the latency, changed by the host between blocks.
+    // Each switch that moves the latency, automated by the host from a thread
+    // of its own between blocks.
     struct Step
     {
         int row;
@@ -374,7 +375,8 @@ TEST_F (Callback, LatencyChangesReachTheHostFromTheMessageThreadNotFromTheBlock)
     int expectedAnnouncements = 0;
     for (const auto& step : steps)
     {
-        set (step.row, step.value);
+        std::thread ([&] { set (step.row, step.value); }).join();
+        EXPECT_EQ (watcher.announcements, expectedAnnouncements) << "row " << step.row;
         auto buffer = constantBlock (2, 256, 0.1f);
         watcher.insideBlock = true;
         run (buffer);
@@ -395,22 +397,38 @@ TEST_F (Callback, LatencyChangesReachTheHostFromTheMessageThreadNotFromTheBlock)
     processor.removeListener (&watcher);
 }
 
-TEST_F (Callback, LatencyIsKnownRightAfterPreparingAndAfterARestoreOnTheMessageThread)
+TEST_F (Callback, LatencyIsKnownRightAfterPreparingAndAfterChangesOnTheMessageThread)
 {
-    // The settings a saved project brings, restored before the host activates
-    // the plug-in and reads its latency without running a block.
+    // A host may ask as soon as the instance exists, or once it knows the rate
+    // but before it activates the plug-in: the defaults delay the dry path for
+    // the envelope.
+    EXPECT_EQ (processor.getLatencySamples(), 128);
+    processor.setRateAndBufferSizeDetails (96000.0, 512);
     set (1, 1.0f);
+    EXPECT_EQ (processor.getLatencySamples(), 1024);
     prepare (96000.0, 512);
     EXPECT_EQ (processor.getLatencySamples(), 1024);
 
-    VexilorPolyvoxeterAudioProcessor restored;
+    // The settings a saved project brings, restored before or after activation,
+    // without running a block.
+
     juce::MemoryBlock state;
     processor.getStateInformation (state);
+    VexilorPolyvoxeterAudioProcessor notYetActive;
+    notYetActive.setRateAndBufferSizeDetails (192000.0, 512);
+    notYetActive.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (notYetActive.getLatencySamples(), 2048);
+
+    VexilorPolyvoxeterAudioProcessor restored;
     restored.setRateAndBufferSizeDetails (48000.0, 512);
     restored.prepareToPlay (48000.0, 512);
     EXPECT_EQ (restored.getLatencySamples(), 128); // the defaults: envelope on the dry path
     restored.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (restored.getLatencySamples(), 512);
+
+    // The editor or the host's own controls move a switch: no block needed either.
+    restored.getParameterObject (0)->setValueNotifyingHost (0.0f);
+    EXPECT_EQ (restored.getLatencySamples(), 0);
 }
 
 TEST_F (Callback, RefreshModuleWaitsForARunningBlockAndLeavesTheEffectWorking)

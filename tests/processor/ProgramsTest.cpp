@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
 namespace
 {
 struct ParameterChangeCounter : juce::AudioProcessorListener
@@ -106,4 +109,79 @@ TEST_F (Programs, ParameterChangesAreStoredInTheCurrentSlotAndChannel)
     EXPECT_FLOAT_EQ (processor.getProgramValue (19), 0.25f);
     EXPECT_TRUE (processor.valuesChanged);
     EXPECT_TRUE (processor.parameterTouched);
+}
+
+namespace
+{
+/** What a host's wrapper hears: the last value announced for each parameter. */
+struct AnnouncedValues : juce::AudioProcessorListener
+{
+    std::array<float, 29> last {};
+    std::array<bool, 29> heard {};
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (juce::isPositiveAndBelow (index, 29))
+        {
+            last[(size_t) index] = value;
+            heard[(size_t) index] = true;
+        }
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+} // namespace
+
+TEST_F (Programs, EveryBulkChangeAnnouncesAllValuesToTheHost)
+{
+    // An LV2 host learns values changed inside the plug-in only from what the
+    // wrapper sends for these announcements: a restore, a program change and
+    // the A/B switch must each announce every value they set.
+    const auto valueOf = [] (int row)
+    {
+        if (Tavrik::Vexilor::parameterTable[(size_t) row].kind == Tavrik::Vexilor::ParameterSpec::Kind::boolean)
+            return row % 2 == 0 ? 1.0f : 0.0f;
+        return (float) row / 48.0f;
+    };
+    auto& source = processor.programs[5];
+    for (int row = 0; row < 29; ++row)
+        source.values[1][(size_t) row] = valueOf (row);
+
+    juce::MemoryBlock onFiveChannelB, onZero;
+    processor.getStateInformation (onZero);
+    processor.currentProgram = 5;
+    source.activeChannel = 1;
+    processor.getStateInformation (onFiveChannelB);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (VexilorPolyvoxeterAudioProcessor&)> change;
+    };
+    const Case cases[] = {
+        { "restore", [&] (auto& p) { p.setStateInformation (onFiveChannelB.getData(), (int) onFiveChannelB.getSize()); } },
+        { "program change", [&] (auto& p) { p.programs[5].activeChannel = 1; p.setCurrentProgram (5); } },
+        { "channel switch", [&] (auto& p) { p.setCurrentProgram (5); p.selectChannel (1); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        VexilorPolyvoxeterAudioProcessor fresh;
+        fresh.setRateAndBufferSizeDetails (48000.0, 512);
+        fresh.prepareToPlay (48000.0, 512);
+        fresh.setStateInformation (onZero.getData(), (int) onZero.getSize());
+        AnnouncedValues host;
+        fresh.addListener (&host);
+        c.change (fresh);
+        fresh.removeListener (&host);
+
+        EXPECT_EQ (fresh.getCurrentProgram(), 5) << c.what;
+        EXPECT_EQ (fresh.programs[5].activeChannel, 1) << c.what;
+        for (int row = 0; row < 29; ++row)
+        {
+            EXPECT_TRUE (host.heard[(size_t) row]) << c.what << ", row " << row;
+            EXPECT_NEAR (host.last[(size_t) row], fresh.getParameterObject (row)->getValue(), 1.0e-6f) << c.what << ", row " << row;
+            EXPECT_NEAR (fresh.getParameterObject (row)->getValue(), valueOf (row), 1.0e-4f) << c.what << ", row " << row;
+        }
+        EXPECT_TRUE (fresh.isModuleLinked()) << c.what;
+        EXPECT_FALSE (fresh.isSuspended()) << c.what;
+    }
 }

@@ -215,13 +215,18 @@ std::unique_ptr<juce::AudioPluginInstance> createPreparedInstance (juce::AudioPl
 }
 
 // Both wrappers queue parameter changes and hand them to the plug-in with the
-// next audio block, as a host's engine would.
+// next audio block, as a host's engine would; the VST3 host hands them to the
+// plug-in's controller (where program changes are made) from a timer, and the
+// plug-in publishes latency changes from one: let the message loop run too.
 void deliverChanges (juce::AudioPluginInstance& plugin)
 {
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
-    for (int block = 0; block < 2; ++block)
+    for (int round = 0; round < 2; ++round)
     {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         buffer.clear();
         plugin.processBlock (buffer, midi);
     }
@@ -245,6 +250,7 @@ struct ParameterMove
 
 // What the check changes before saving: parameters in two programs, ending on program 7.
 const ParameterMove parameterMoves[] = {
+    { 0, "VPxP_002500", 0.0f },          // lowpassDryIn
     { 3, "VPxP_000200", 0.25f },         // dryLevel
     { 3, "VPxP_000900", 31.0f / 48.0f }, // pitch2SemiTone +7
     { 3, "VPxP_000100", 1.0f },          // dryAlignOn
@@ -253,9 +259,10 @@ const ParameterMove parameterMoves[] = {
     { 7, "VPxP_001600", 0.0f },          // detuneDryIn
 };
 
-/** Empty when the instance shows program's moved values and the defaults elsewhere, else the first difference. */
+/** Empty when the instance shows program's moved values and the defaults elsewhere, else the differences. */
 juce::String findUnexpectedValue (juce::AudioPluginInstance& plugin, int program, bool isVst3)
 {
+    juce::StringArray differences;
     for (const auto& expected : expectedParameters)
     {
         auto* parameter = findOurParameter (plugin, expected.id, isVst3);
@@ -268,9 +275,9 @@ juce::String findUnexpectedValue (juce::AudioPluginInstance& plugin, int program
                 value = move.value;
 
         if (std::abs (parameter->getValue() - value) > 1.0e-4f)
-            return juce::String (expected.name) + " is " + juce::String (parameter->getValue()) + ", expected " + juce::String (value);
+            differences.add (juce::String (expected.name) + " is " + juce::String (parameter->getValue()) + ", expected " + juce::String (value));
     }
-    return {};
+    return differences.joinIntoString ("; ");
 }
 
 juce::MemoryBlock savedState (juce::AudioPluginInstance& plugin)
@@ -323,6 +330,35 @@ void checkStateRoundTrip (juce::AudioPluginFormat& format, const juce::PluginDes
         if (restored->getProgramName (program) != original->getProgramName (program))
             otherName = "program " + juce::String (program) + " is \"" + restored->getProgramName (program) + "\"";
     check (otherName.isEmpty(), "the 12 program names match" + (otherName.isEmpty() ? juce::String() : ": " + otherName));
+
+    // A project opens: the host creates the instance, restores the state before
+    // it activates it, then runs audio. Its own view of the 29 parameters must
+    // show the restored values, not the defaults.
+    {
+        juce::String error;
+        auto unprepared = format.createInstanceFromDescription (description, 48000.0, 512, error);
+        check (unprepared != nullptr, "an instance restored before activation" + (error.isEmpty() ? juce::String() : ": " + error));
+        if (unprepared != nullptr)
+        {
+            unprepared->setStateInformation (saved.getData(), (int) saved.getSize());
+            unprepared->setPlayConfigDetails (2, 2, 48000.0, 512);
+            unprepared->prepareToPlay (48000.0, 512);
+            deliverChanges (*unprepared);
+            const auto beforeActivation = findUnexpectedValue (*unprepared, 7, isVst3);
+            check (beforeActivation.isEmpty(), "restored before activation, the host shows program 7's values"
+                                                   + (beforeActivation.isEmpty() ? juce::String() : ": " + beforeActivation));
+        }
+    }
+
+    // The host's own program control on the restored instance: the values of
+    // the chosen program reach the host's view too. (Program 0: JUCE's LV2 host
+    // numbers the plug-in's presets in the text order of their URIs, so only
+    // the first one keeps its number.)
+    restored->setCurrentProgram (0);
+    deliverChanges (*restored);
+    const auto chosenFirst = findUnexpectedValue (*restored, 0, isVst3);
+    check (chosenFirst.isEmpty(), "the host's program change to 0 shows program 0's values"
+                                      + (chosenFirst.isEmpty() ? juce::String() : ": " + chosenFirst));
 
     // Switched to program 3 through the host's program control, then saved again.
     original->setCurrentProgram (3);
