@@ -325,7 +325,7 @@ private:
 struct MessageCounts
 {
     int gestures = 0, programChanges = 0, bankSaves = 0, bankRestores = 0, programSaves = 0, programRestores = 0;
-    int presetLoads = 0, editorPolls = 0, hostQueries = 0, prepares = 0;
+    int presetLoads = 0, channelSwitches = 0, editorPolls = 0, hostQueries = 0, prepares = 0;
 };
 
 /** The message thread: the editor, the host's own controls and its state calls. */
@@ -449,9 +449,12 @@ private:
         ++counts.presetLoads;
     }
 
-    /** The A/B channel switch of the editor's top bar goes here once the
-        processor offers it; until then this is one more gesture. */
-    void switchChannel() { moveInGesture(); }
+    /** The editor's A/B switch; now and then a channel number out of range, which changes nothing. */
+    void switchChannel()
+    {
+        processor.selectChannel ((int) (rng() % (unsigned) (ProgramSlot::numChannels + 2)) - 1);
+        ++counts.channelSwitches;
+    }
 
     /** The editor's timer: take the three flags and re-read what they announce. */
     void pollEditorFlags()
@@ -607,9 +610,9 @@ int main (int argc, char** argv)
                  audio.blocks.load(), (double) audio.samples.load() / options.sampleRate, audio.suspendedBlocks.load(),
                  audio.automationMoves.load(), (double) audio.peak.load());
     std::printf ("  message thread: %d gestures, %d program changes, %d/%d bank saves/restores, %d/%d program saves/restores,\n"
-                 "                  %d preset loads, %d editor polls, %d host queries, %d re-prepares\n",
-                 c.gestures, c.programChanges, c.bankSaves, c.bankRestores, c.programSaves, c.programRestores, c.presetLoads, c.editorPolls,
-                 c.hostQueries, c.prepares);
+                 "                  %d preset loads, %d A/B switches, %d editor polls, %d host queries, %d re-prepares\n",
+                 c.gestures, c.programChanges, c.bankSaves, c.bankRestores, c.programSaves, c.programRestores, c.presetLoads,
+                 c.channelSwitches, c.editorPolls, c.hostQueries, c.prepares);
 
     std::printf ("  host: %d latency changes announced, last latency %d samples\n", host.latencyChanges, host.lastLatency);
 
