@@ -16,6 +16,7 @@
 # host check, which compiles JUCE's hosting code a second time).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+{ # the whole script is read before it runs, so editing it meanwhile is harmless
 
 mode="${1:-asan}"
 case "$mode" in
@@ -64,16 +65,16 @@ else
     > "$BUILD_DIR/configure.log" || { cat "$BUILD_DIR/configure.log"; exit 1; }
 fi
 
-# Everything the suite runs, and the stress program. The host check (which
-# loads the VST3 and LV2 builds through JUCE's hosting code, a second JUCE
-# build) runs under asan only: it plays on one thread, so ThreadSanitizer has
-# nothing to find there. The Standalone app and the benchmarks are left out.
+# The three test programs, the renderer the render tests start, and the stress
+# program. The host check (which loads the VST3 and LV2 builds through JUCE's
+# hosting code, a second JUCE build) runs under asan only: it plays on one
+# thread, so ThreadSanitizer has nothing to find there. The Standalone app and
+# the benchmarks are left out.
 targets=(polyvoxeter_dsp_tests polyvoxeter_tests polyvoxeter_render_tests polyvoxeter-render polyvoxeter_stress)
-skip_tests=()
+hostcheck=0
 if [ "$mode" = asan ] && [ "${SANITIZE_HOSTCHECK:-1}" = 1 ]; then
+  hostcheck=1
   targets+=(polyvoxeter_hostcheck polyvoxeter_reference_render VexilorPolyvoxeter_VST3 VexilorPolyvoxeter_LV2)
-else
-  skip_tests=(-E '^HostCheck')
 fi
 mkdir -p "$reports"
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}"
@@ -83,9 +84,18 @@ built=$(date +%s)
 rm -f "$reports"/report.*
 status=0
 
+# Each test program runs whole, in one process: the sanitizers slow every test
+# several times over, past the per-test time limits CTest applies.
 echo
 echo "== $mode: test suite"
-ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure "${skip_tests[@]}" || status=1
+for suite in tests/polyvoxeter_dsp_tests tests/processor/polyvoxeter_tests tests/tools/polyvoxeter_render_tests; do
+  echo "-- $suite"
+  (cd "$BUILD_DIR/$(dirname "$suite")" && "./$(basename "$suite")" --gtest_brief=1) || status=1
+done
+if [ "$hostcheck" = 1 ]; then
+  echo "-- host check"
+  ctest --test-dir "$BUILD_DIR" -R '^HostCheck' --output-on-failure || status=1
+fi
 suite_done=$(date +%s)
 
 echo
@@ -120,3 +130,4 @@ else
   echo "== $mode: FAILED"
 fi
 exit "$status"
+}
