@@ -13,6 +13,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -591,8 +592,11 @@ int main (int argc, char** argv)
             messageManager->stopDispatchLoop();
             return;
         }
+        // Rest as long as the action took, so that the audio thread also gets
+        // unsuspended time when a slow build makes every action slow.
+        const auto actionStarted = Clock::now();
         actions.runOne();
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
+        std::this_thread::sleep_for (std::max<Clock::duration> (Clock::now() - actionStarted, std::chrono::microseconds (200)));
         juce::MessageManager::callAsync (step);
     };
 
