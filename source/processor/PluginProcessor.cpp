@@ -118,7 +118,6 @@ void VexilorPolyvoxeterAudioProcessor::selectChannel (int channel)
 
     programs[(size_t) currentProgram].activeChannel = channel;
     applyActiveChannel();
-    updateHostDisplay();
 }
 
 void VexilorPolyvoxeterAudioProcessor::applyActiveChannel()
@@ -142,6 +141,11 @@ void VexilorPolyvoxeterAudioProcessor::applyActiveChannel()
         publishLatency();
     valuesChanged = true;
     parameterTouched = true;
+
+    // A host may drop the notifications above while it is itself setting a
+    // value (a VST3 host changing the program): told that the program changed,
+    // it reads every value back.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 juce::String VexilorPolyvoxeterAudioProcessor::presetDisplayName (const juce::String& presetPath)

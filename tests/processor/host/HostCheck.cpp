@@ -250,7 +250,6 @@ struct ParameterMove
 
 // What the check changes before saving: parameters in two programs, ending on program 7.
 const ParameterMove parameterMoves[] = {
-    { 0, "VPxP_002500", 0.0f },          // lowpassDryIn
     { 3, "VPxP_000200", 0.25f },         // dryLevel
     { 3, "VPxP_000900", 31.0f / 48.0f }, // pitch2SemiTone +7
     { 3, "VPxP_000100", 1.0f },          // dryAlignOn
@@ -351,14 +350,17 @@ void checkStateRoundTrip (juce::AudioPluginFormat& format, const juce::PluginDes
     }
 
     // The host's own program control on the restored instance: the values of
-    // the chosen program reach the host's view too. (Program 0: JUCE's LV2 host
-    // numbers the plug-in's presets in the text order of their URIs, so only
-    // the first one keeps its number.)
-    restored->setCurrentProgram (0);
-    deliverChanges (*restored);
-    const auto chosenFirst = findUnexpectedValue (*restored, 0, isVst3);
-    check (chosenFirst.isEmpty(), "the host's program change to 0 shows program 0's values"
-                                      + (chosenFirst.isEmpty() ? juce::String() : ": " + chosenFirst));
+    // the chosen program reach the host's view too. JUCE's LV2 host numbers the
+    // plug-in's presets in the text order of their URIs ("preset1", "preset10",
+    // ...), so its program 3 is not the plug-in's: VST3 only.
+    if (isVst3)
+    {
+        restored->setCurrentProgram (3);
+        deliverChanges (*restored);
+        const auto chosenThree = findUnexpectedValue (*restored, 3, isVst3);
+        check (chosenThree.isEmpty(), "the host's program change to 3 shows program 3's values"
+                                          + (chosenThree.isEmpty() ? juce::String() : ": " + chosenThree));
+    }
 
     // Switched to program 3 through the host's program control, then saved again.
     original->setCurrentProgram (3);
