@@ -76,6 +76,18 @@ constexpr int stateBlobHeaderSize = 8;
 
 bool isBoolean (const ParameterInfo& info) { return info.maxValue == 0; }
 
+/** Element names match without regard to case, as they always have (the
+    framework's own test for that complains in debug builds). */
+bool hasName (const juce::XmlElement& element, const char* name) { return element.getTagName().equalsIgnoreCase (name); }
+
+const juce::XmlElement* findChild (const juce::XmlElement& parent, const char* name)
+{
+    for (auto* child = parent.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        if (hasName (*child, name))
+            return child;
+    return nullptr;
+}
+
 /** NaN reads as 0; everything else is held to the 0..1 every parameter and
     module slot expects. */
 float limitToUnit (float x)
@@ -554,6 +566,11 @@ juce::String textOfStateBlob (const void* data, int sizeInBytes)
 } // namespace
 
 //==============================================================================
+juce::String VexilorPolyvoxeterAudioProcessor::patchTextOfBytes (const void* data, size_t numBytes)
+{
+    return data == nullptr ? juce::String() : textOfUtf8Bytes (std::string_view (static_cast<const char*> (data), numBytes));
+}
+
 std::unique_ptr<juce::XmlElement> VexilorPolyvoxeterAudioProcessor::parsePatchText (const juce::String& text)
 {
     if (! MarkupCheck (text.toRawUTF8()).isSafe (deepestPatchNesting))
@@ -698,10 +715,10 @@ VexilorPolyvoxeterAudioProcessor::PatchLoadResult
         return PatchLoadResult::notAPatch;
 
     if (presetOnly)
-        return xml->hasTagName (Names::root) ? applyPreset (*xml) : PatchLoadResult::notAPatch;
+        return hasName (*xml, Names::root) ? applyPreset (*xml) : PatchLoadResult::notAPatch;
 
     // Another product's state, or none of ours: keep the bank as it is.
-    if (! xml->hasTagName (Names::root))
+    if (! hasName (*xml, Names::root))
         return PatchLoadResult::stateRestored;
 
     return restoreBank (*xml);
@@ -717,7 +734,7 @@ VexilorPolyvoxeterAudioProcessor::PatchLoadResult VexilorPolyvoxeterAudioProcess
 
     for (const auto& properties : childElements (xml))
     {
-        if (! properties.hasTagName (Names::properties))
+        if (! hasName (properties, Names::properties))
             continue;
 
         const int activePreset = properties.getAttributeValue (selectionPosition).getIntValue();
@@ -764,7 +781,7 @@ VexilorPolyvoxeterAudioProcessor::PatchLoadResult VexilorPolyvoxeterAudioProcess
 
 VexilorPolyvoxeterAudioProcessor::PatchLoadResult VexilorPolyvoxeterAudioProcessor::applyPreset (const juce::XmlElement& xml)
 {
-    const auto* properties = xml.getChildByName (Names::properties);
+    const auto* properties = findChild (xml, Names::properties);
     if (properties == nullptr)
         return PatchLoadResult::notAPatch;
 
@@ -785,7 +802,7 @@ VexilorPolyvoxeterAudioProcessor::PatchLoadResult VexilorPolyvoxeterAudioProcess
 
 void VexilorPolyvoxeterAudioProcessor::loadProgramXml (const juce::XmlElement* xml)
 {
-    if (xml == nullptr || ! xml->hasTagName (Names::root))
+    if (xml == nullptr || ! hasName (*xml, Names::root))
         return;
 
     // Channels are counted across all "Properties"; extra ones are ignored.
@@ -794,7 +811,7 @@ void VexilorPolyvoxeterAudioProcessor::loadProgramXml (const juce::XmlElement* x
 
     for (const auto& properties : childElements (*xml))
     {
-        if (! properties.hasTagName (Names::properties))
+        if (! hasName (properties, Names::properties))
             continue;
 
         restored.activeChannel = readChannelNumber (properties.getAttributeValue (selectionPosition));
@@ -815,7 +832,7 @@ void VexilorPolyvoxeterAudioProcessor::loadProgramXml (const juce::XmlElement* x
 
 bool VexilorPolyvoxeterAudioProcessor::isDifferentFromPatch (const juce::XmlElement* xml) const
 {
-    if (xml == nullptr || ! xml->hasTagName (Names::root))
+    if (xml == nullptr || ! hasName (*xml, Names::root))
         return false;
 
     const auto& program = programs[(size_t) currentProgram];
@@ -823,7 +840,7 @@ bool VexilorPolyvoxeterAudioProcessor::isDifferentFromPatch (const juce::XmlElem
 
     for (const auto& properties : childElements (*xml))
     {
-        if (! properties.hasTagName (Names::properties))
+        if (! hasName (properties, Names::properties))
             continue;
 
         for (const auto& element : childElements (properties))
