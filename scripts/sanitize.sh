@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Sanitizer run: builds the tests, the renderer, the host check and the stress
-# program with clang and a sanitizer in a build folder of its own, runs the
-# whole CTest suite and the stress program, and fails on any report.
+# Sanitizer run: builds the test programs, the renderer, the stress program
+# (and under asan the host check) with a sanitizer in a build folder of its
+# own, runs the test programs and the stress program, and fails on any failed
+# test or stress run and on any sanitizer report. CI does not run this.
 #
-#   ./scripts/sanitize.sh asan   AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (build-asan/)
-#   ./scripts/sanitize.sh tsan   ThreadSanitizer (build-tsan/)
+#   ./scripts/sanitize.sh asan   AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
+#                                (clang, JUCE instrumented too; build-asan/)
+#   ./scripts/sanitize.sh tsan   ThreadSanitizer (our code instrumented, JUCE as in Release; build-tsan/)
 #
 # Known reports inside JUCE are suppressed by tests/sanitizers/*.supp, each
 # entry with its reason; nothing of ours is. Every report goes to a file in
