@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The patch document: one XML vocabulary for the host's saved state (the
@@ -74,6 +75,18 @@ constexpr juce::uint32 stateBlobMarker = 0x21324356;
 constexpr int stateBlobHeaderSize = 8;
 
 bool isBoolean (const ParameterInfo& info) { return info.maxValue == 0; }
+
+/** Element names match without regard to case, as they always have (the
+    framework's own test for that complains in debug builds). */
+bool hasName (const juce::XmlElement& element, const char* name) { return element.getTagName().equalsIgnoreCase (name); }
+
+const juce::XmlElement* findChild (const juce::XmlElement& parent, const char* name)
+{
+    for (auto* child = parent.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        if (hasName (*child, name))
+            return child;
+    return nullptr;
+}
 
 /** NaN reads as 0; everything else is held to the 0..1 every parameter and
     module slot expects. */
@@ -232,6 +245,59 @@ juce::String valueText (const ParameterInfo& info, float storedValue)
 }
 
 //==============================================================================
+/** The length of the UTF-8 sequence the bytes start with: one code point up to
+    U+10FFFF, no surrogate, in its shortest form. 0 when they start none. */
+size_t utf8SequenceLength (std::string_view bytes)
+{
+    if (bytes.empty())
+        return 0;
+    const auto byteAt = [&] (size_t i) { return i < bytes.size() ? (juce::uint8) bytes[i] : juce::uint8 { 0 }; };
+    const auto lead = byteAt (0);
+    if (lead < 0x80)
+        return 1;
+
+    // The second byte's range rules out overlong forms, surrogates and numbers beyond U+10FFFF.
+    size_t length = 0;
+    juce::uint8 low = 0x80, high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef)
+        length = 3, low = lead == 0xe0 ? 0xa0 : 0x80, high = lead == 0xed ? 0x9f : 0xbf;
+    else if (lead >= 0xf0 && lead <= 0xf4)
+        length = 4, low = lead == 0xf0 ? 0x90 : 0x80, high = lead == 0xf4 ? 0x8f : 0xbf;
+    else
+        return 0;
+
+    for (size_t i = 1; i < length; ++i, low = 0x80, high = 0xbf)
+        if (byteAt (i) < low || byteAt (i) > high)
+            return 0;
+    return length;
+}
+
+/** Text from bytes meant to be UTF-8. A byte that starts no sequence reads as
+    U+FFFD: the framework's conversion expects UTF-8, and a damaged byte in a
+    preset path should not cost the rest of the document. */
+juce::String textOfUtf8Bytes (std::string_view bytes)
+{
+    std::string repaired;
+    size_t copied = 0; // bytes before this are in repaired
+    for (size_t i = 0; i < bytes.size();)
+    {
+        if (const auto length = utf8SequenceLength (bytes.substr (i)); length > 0)
+        {
+            i += length;
+            continue;
+        }
+        repaired.append (bytes.substr (copied, i - copied)).append ("\xef\xbf\xbd");
+        copied = ++i;
+    }
+
+    if (copied > 0)
+        bytes = repaired.append (bytes.substr (copied));
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+}
+
+//==============================================================================
 /** Checks that markup is plain well-formed XML in well-formed UTF-8 that the
     reader will walk exactly as this does, nested no deeper than a limit. The
     XML reader recurses once per open element, expands entities a document type
@@ -295,23 +361,14 @@ private:
     char peek (size_t offset = 0) const { return pos + offset < text.size() ? text[pos + offset] : '\0'; }
     bool startsWith (std::string_view s) const { return text.substr (pos, s.size()) == s; }
 
-    /** Every sequence is a lead byte and as many continuation bytes as it announces. */
     bool isWellFormedUtf8() const
     {
         for (size_t i = 0; i < text.size();)
         {
-            const auto lead = (juce::uint8) text[i++];
-            const int continuations = lead < 0x80                   ? 0
-                                    : lead >= 0xc2 && lead <= 0xdf ? 1
-                                    : lead >= 0xe0 && lead <= 0xef ? 2
-                                    : lead >= 0xf0 && lead <= 0xf4 ? 3
-                                                                   : -1;
-            if (continuations < 0)
+            const auto length = utf8SequenceLength (text.substr (i));
+            if (length == 0)
                 return false;
-
-            for (int n = 0; n < continuations; ++n, ++i)
-                if (i >= text.size() || ((juce::uint8) text[i] & 0xc0) != 0x80)
-                    return false;
+            i += length;
         }
         return true;
     }
@@ -504,11 +561,16 @@ juce::String textOfStateBlob (const void* data, int sizeInBytes)
 
     // A header may promise more text than the host kept.
     const auto length = juce::jmin (sizeInBytes - stateBlobHeaderSize, declaredLength);
-    return juce::String::fromUTF8 (static_cast<const char*> (data) + stateBlobHeaderSize, length);
+    return textOfUtf8Bytes (std::string_view (static_cast<const char*> (data) + stateBlobHeaderSize, (size_t) length));
 }
 } // namespace
 
 //==============================================================================
+juce::String VexilorPolyvoxeterAudioProcessor::patchTextOfBytes (const void* data, size_t numBytes)
+{
+    return data == nullptr ? juce::String() : textOfUtf8Bytes (std::string_view (static_cast<const char*> (data), numBytes));
+}
+
 std::unique_ptr<juce::XmlElement> VexilorPolyvoxeterAudioProcessor::parsePatchText (const juce::String& text)
 {
     if (! MarkupCheck (text.toRawUTF8()).isSafe (deepestPatchNesting))
@@ -653,10 +715,10 @@ VexilorPolyvoxeterAudioProcessor::PatchLoadResult
         return PatchLoadResult::notAPatch;
 
     if (presetOnly)
-        return xml->hasTagName (Names::root) ? applyPreset (*xml) : PatchLoadResult::notAPatch;
+        return hasName (*xml, Names::root) ? applyPreset (*xml) : PatchLoadResult::notAPatch;
 
     // Another product's state, or none of ours: keep the bank as it is.
-    if (! xml->hasTagName (Names::root))
+    if (! hasName (*xml, Names::root))
         return PatchLoadResult::stateRestored;
 
     return restoreBank (*xml);
@@ -672,7 +734,7 @@ VexilorPolyvoxeterAudioProcessor::PatchLoadResult VexilorPolyvoxeterAudioProcess
 
     for (const auto& properties : childElements (xml))
     {
-        if (! properties.hasTagName (Names::properties))
+        if (! hasName (properties, Names::properties))
             continue;
 
         const int activePreset = properties.getAttributeValue (selectionPosition).getIntValue();
@@ -719,7 +781,7 @@ VexilorPolyvoxeterAudioProcessor::PatchLoadResult VexilorPolyvoxeterAudioProcess
 
 VexilorPolyvoxeterAudioProcessor::PatchLoadResult VexilorPolyvoxeterAudioProcessor::applyPreset (const juce::XmlElement& xml)
 {
-    const auto* properties = xml.getChildByName (Names::properties);
+    const auto* properties = findChild (xml, Names::properties);
     if (properties == nullptr)
         return PatchLoadResult::notAPatch;
 
@@ -740,7 +802,7 @@ VexilorPolyvoxeterAudioProcessor::PatchLoadResult VexilorPolyvoxeterAudioProcess
 
 void VexilorPolyvoxeterAudioProcessor::loadProgramXml (const juce::XmlElement* xml)
 {
-    if (xml == nullptr || ! xml->hasTagName (Names::root))
+    if (xml == nullptr || ! hasName (*xml, Names::root))
         return;
 
     // Channels are counted across all "Properties"; extra ones are ignored.
@@ -749,7 +811,7 @@ void VexilorPolyvoxeterAudioProcessor::loadProgramXml (const juce::XmlElement* x
 
     for (const auto& properties : childElements (*xml))
     {
-        if (! properties.hasTagName (Names::properties))
+        if (! hasName (properties, Names::properties))
             continue;
 
         restored.activeChannel = readChannelNumber (properties.getAttributeValue (selectionPosition));
@@ -770,7 +832,7 @@ void VexilorPolyvoxeterAudioProcessor::loadProgramXml (const juce::XmlElement* x
 
 bool VexilorPolyvoxeterAudioProcessor::isDifferentFromPatch (const juce::XmlElement* xml) const
 {
-    if (xml == nullptr || ! xml->hasTagName (Names::root))
+    if (xml == nullptr || ! hasName (*xml, Names::root))
         return false;
 
     const auto& program = programs[(size_t) currentProgram];
@@ -778,7 +840,7 @@ bool VexilorPolyvoxeterAudioProcessor::isDifferentFromPatch (const juce::XmlElem
 
     for (const auto& properties : childElements (*xml))
     {
-        if (! properties.hasTagName (Names::properties))
+        if (! hasName (properties, Names::properties))
             continue;
 
         for (const auto& element : childElements (properties))

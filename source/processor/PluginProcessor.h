@@ -125,6 +125,9 @@ public:
     /** Parses patch-document text, refusing markup the XML reader cannot take safely
         (document type declarations, nesting far deeper than any patch). */
     static std::unique_ptr<juce::XmlElement> parsePatchText (const juce::String& text);
+    /** The text of patch-document bytes (a file's or a host's): UTF-8, with each
+        byte that starts no UTF-8 sequence read as U+FFFD. */
+    static juce::String patchTextOfBytes (const void* data, size_t numBytes);
 
     juce::RangedAudioParameter* getParameterObject (int index) const;
     const Polyvoxeter& getModule() const { return module; }

@@ -194,7 +194,7 @@ inline juce::MemoryBlock asStateBlob (const uint8_t* data, size_t size)
 /** Input bytes as the text of a file, read as UTF-8. */
 inline juce::String asText (const uint8_t* data, size_t size)
 {
-    return juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    return VexilorPolyvoxeterAudioProcessor::patchTextOfBytes (data, size);
 }
 
 /** The host restores a project, then a program, from the same bytes. */

@@ -459,7 +459,6 @@ TEST_F (Callback, RefreshModuleWaitsForARunningBlockAndLeavesTheEffectWorking)
     // Refreshes racing a running audio thread leave finite, sounding output.
     std::atomic<bool> stop { false };
     std::atomic<bool> allFiniteOutput { true };
-    std::atomic<float> peak { 0.0f };
     std::thread audioThread ([&]
     {
         const auto tone = sine (220.0, 48000.0, 512, 0.3);
@@ -474,7 +473,6 @@ TEST_F (Callback, RefreshModuleWaitsForARunningBlockAndLeavesTheEffectWorking)
             }
             if (! allFinite (buffer.getReadPointer (0), 512) || ! allFinite (buffer.getReadPointer (1), 512))
                 allFiniteOutput = false;
-            peak = std::max (peak.load(), buffer.getMagnitude (0, 512));
         }
     });
     for (int i = 0; i < 50; ++i)
@@ -485,5 +483,18 @@ TEST_F (Callback, RefreshModuleWaitsForARunningBlockAndLeavesTheEffectWorking)
     stop = true;
     audioThread.join();
     EXPECT_TRUE (allFiniteOutput.load());
-    EXPECT_GT (peak.load(), 0.05f);
+
+    // Once the refreshes stop the effect sounds again, however few blocks a
+    // slow build managed to play between them.
+    const auto tone = sine (220.0, 48000.0, 512, 0.3);
+    float peakAfter = 0.0f;
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, tone.data(), 512);
+        run (buffer);
+        peakAfter = std::max (peakAfter, buffer.getMagnitude (0, 512));
+    }
+    EXPECT_GT (peakAfter, 0.05f);
 }

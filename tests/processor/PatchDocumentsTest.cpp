@@ -613,6 +613,35 @@ TEST_F (PatchDocuments, PathsKeepTheirTextExceptNumbersBeyondUnicode)
     EXPECT_EQ (PatchFuzz::checkSavedStateRestores (processor, other), "");
 }
 
+TEST_F (PatchDocuments, BytesThatAreNotUtf8CostOneCharacterEach)
+{
+    // A damaged byte in a host's state reads as U+FFFD; the rest of the bank is kept.
+    const std::pair<std::string, int> cases[] = {
+        { "\xff", 1 },             // never part of UTF-8
+        { "\xc3", 1 },             // a sequence cut short
+        { "\xc0\xaf", 2 },         // an overlong "/"
+        { "\xed\xa0\x80", 3 },     // a surrogate
+        { "\xf4\x90\x80\x80", 4 }, // beyond U+10FFFF
+    };
+    const auto text = bankDocument (0, preset (0, 0, channel (0, "X@Y.tvxp", value ("dryLevel", "0.25")) + channel (1, "B.tvxp", ""))).toStdString();
+    for (const auto& [bytes, replacements] : cases)
+    {
+        auto damaged = text;
+        damaged.replace (damaged.find ('@'), 1, bytes);
+        auto blob = blobOfText ({});
+        for (int i = 0; i < 4; ++i)
+            blob[4 + i] = (char) (damaged.size() >> (8 * i));
+        blob.append (damaged.data(), damaged.size());
+
+        Processor p;
+        restoreState (p, blob);
+        EXPECT_EQ (p.programs[0].presetPath[0], "X" + juce::String::repeatedString (juce::String::charToString (0xfffd), replacements) + "Y.tvxp")
+            << replacements;
+        EXPECT_EQ (p.programs[0].values[0][dryLevel], 0.25f);
+        EXPECT_EQ (p.programs[0].presetPath[1], "B.tvxp");
+    }
+}
+
 TEST (PatchText, OnlyPlainMarkupOfModestDepthIsParsed)
 {
     const auto nested = [] (int depth)
