@@ -19,7 +19,9 @@ std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
     if (stream.readIntoMemoryBlock (bytes, largestXmlFileSize + 1) > (size_t) largestXmlFileSize)
         return {};
 
+    // Bytes that are not UTF-8 become U+FFFD rather than reaching the string
+    // conversion unchecked.
     return VexilorPolyvoxeterAudioProcessor::parsePatchText (
-        juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+        VexilorPolyvoxeterAudioProcessor::patchTextOfBytes (bytes.getData(), bytes.getSize()));
 }
 } // namespace Tavrik::Vexilor

@@ -200,6 +200,22 @@ TEST_F (PresetLibraryTest, BrokenFilesChangeNoValueAndNothingHangs)
     }
 }
 
+TEST_F (PresetLibraryTest, AByteThatIsNotUtf8CostsOnlyThatCharacter)
+{
+    // A stray byte (0xff) in a comment: the file still loads its values.
+    const auto text = presetText (0.3f).replace ("</Properties>", "<!-- XY --></Properties>");
+    juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto marker = text.indexOf ("XY");
+    ASSERT_GT (marker, 0);
+    static_cast<char*> (bytes.getData())[marker] = (char) 0xff;
+    const auto file = writePresetFile ("Stray Byte.tvxp", {});
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    makeLibrary();
+
+    EXPECT_EQ (library->loadPresetAt (indexOf ("Stray Byte.tvxp")), Load::loaded);
+    EXPECT_NEAR (dryLevel(), 0.3f, 1.0e-5f);
+}
+
 TEST_F (PresetLibraryTest, FilesThatCannotBeReadLoadNothing)
 {
     writePresetFile ("Gone.tvxp", presetText (0.3f));

@@ -57,7 +57,10 @@ juce::String readPresetText (const juce::File& presetFile)
     juce::FileInputStream in (presetFile);
     if (! in.openedOk())
         refuse (errno == EACCES ? juce::String ("permission denied") : in.getStatus().getErrorMessage());
-    return in.readEntireStreamAsString();
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes);
+    // Bytes that are not UTF-8 become U+FFFD rather than reaching the string conversion unchecked.
+    return VexilorPolyvoxeterAudioProcessor::patchTextOfBytes (bytes.getData(), bytes.getSize());
 }
 } // namespace
 
