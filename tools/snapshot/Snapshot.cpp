@@ -9,7 +9,8 @@
 // --settings-panel opens the window with the settings panel shown; --scale
 // renders at a multiple of the window's pixel size (2 for a high-DPI look).
 // The settings file is read from and written to a scratch folder, never the
-// user's documents.
+// user's documents; the scratch preset folder holds the project's factory set
+// (--presets DIR for another), so the bar shows the preset's name.
 #include "AboutDialog.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -22,7 +23,7 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: polyvoxeter-snapshot [--width PIXELS] [--settings-panel] [--about] [--menu] [--scale FACTOR] OUTPUT.png\n";
+    std::cerr << "usage: polyvoxeter-snapshot [--width PIXELS] [--settings-panel] [--about] [--menu] [--scale FACTOR] [--presets DIR] OUTPUT.png\n";
     return 2;
 }
 } // namespace
@@ -37,6 +38,7 @@ int main (int argc, char** argv)
     bool about = false;
     bool menu = false;
     juce::File output;
+    juce::File presets (POLYVOXETER_FACTORY_PRESETS);
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
@@ -50,6 +52,8 @@ int main (int argc, char** argv)
             about = true;
         else if (arg == "--menu")
             menu = true;
+        else if (arg == "--presets" && i + 1 < argc)
+            presets = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (! arg.startsWith ("--") && output == juce::File())
             output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
         else
@@ -69,13 +73,16 @@ int main (int argc, char** argv)
     const auto documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                .getChildFile ("polyvoxeter-snapshot-" + juce::Uuid().toString()); // several may run at once
     documents.createDirectory();
+    const Tavrik::Vexilor::PresetFolders folders (documents, documents);
+    if (presets.isDirectory())
+        presets.copyDirectoryTo (folders.presetFolder());
 
     bool written = false;
     int shownWidth = 0;
     {
         VexilorPolyvoxeterAudioProcessor processor;
         processor.editorView = settingsPanel;
-        VexilorPolyvoxeterAudioProcessorEditor editor (processor, Tavrik::Vexilor::PresetFolders (documents, documents));
+        VexilorPolyvoxeterAudioProcessorEditor editor (processor, folders);
         // As a host or the corner resizer would: square, within the window's limits.
         editor.setBoundsConstrained ({ 0, 0, width, width });
         shownWidth = editor.getWidth();
