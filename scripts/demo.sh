@@ -29,6 +29,15 @@ install_bundle() { # bundle, destination folder
   echo "  $2/$(basename "$1")"
 }
 
+# The machine-wide folders need root.
+install_component() {
+  if [ "$(id -u)" -eq 0 ]; then
+    cmake --install "$BUILD_DIR" --component "$1" > /dev/null
+  else
+    sudo cmake --install "$BUILD_DIR" --component "$1" > /dev/null
+  fi
+}
+
 echo
 echo "Installed the plug-ins for this user (hosts scan these folders):"
 install_bundle "$artefacts/LV2/VexilorPolyvoxeter.lv2" "$HOME/.lv2"
@@ -37,20 +46,12 @@ install_bundle "$artefacts/VST3/VexilorPolyvoxeter.vst3" "$HOME/.vst3"
 echo
 echo "Installed the factory presets (the plug-in's first window copies them into"
 echo "~/Documents/Tavrik/Presets/VexilorPolyvoxeter):"
-if [ "$(id -u)" -eq 0 ]; then
-  cmake --install "$BUILD_DIR" --component factory_presets > /dev/null
-else
-  sudo cmake --install "$BUILD_DIR" --component factory_presets > /dev/null
-fi
+install_component factory_presets
 echo "  $(sed -n 's/^POLYVOXETER_FACTORY_PRESET_DIR:PATH=//p' "$BUILD_DIR/CMakeCache.txt")"
 
 echo
 echo "Installed the user manual (the plug-in's \"User Manual\" menu item opens it):"
-if [ "$(id -u)" -eq 0 ]; then
-  cmake --install "$BUILD_DIR" --component manual > /dev/null
-else
-  sudo cmake --install "$BUILD_DIR" --component manual > /dev/null
-fi
+install_component manual
 echo "  $(sed -n 's/^POLYVOXETER_MANUAL_INSTALL_DIR:PATH=//p' "$BUILD_DIR/CMakeCache.txt")/VexilorPolyvoxeter Manual.pdf"
 
 echo
