@@ -60,10 +60,10 @@ std::optional<float> normalisedNumber (const juce::String& name, const juce::Str
     return plainNumber (text);
 }
 
-float normalisedValue (const FactoryPresetRow& row, const Tavrik::Vexilor::ParameterSpec& spec, const juce::String& text)
+float normalisedValue (const FactoryPresetRow& row, const Tavrik::Vexilor::ParameterSpec& parameter, const juce::String& text)
 {
     using Kind = Tavrik::Vexilor::ParameterSpec::Kind;
-    switch (spec.kind)
+    switch (parameter.kind)
     {
         case Kind::boolean:
             if (text == "On" || text == "Off")
@@ -75,11 +75,11 @@ float normalisedValue (const FactoryPresetRow& row, const Tavrik::Vexilor::Param
             break;
         case Kind::number:
         default:
-            if (const auto value = normalisedNumber (spec.name, text))
+            if (const auto value = normalisedNumber (parameter.name, text))
                 return *value;
             break;
     }
-    fail (row, "'" + text + "' is not a value for " + spec.name);
+    fail (row, "'" + text + "' is not a value for " + parameter.name);
 }
 
 void applySettings (VexilorPolyvoxeterAudioProcessor& processor, const FactoryPresetRow& row)
@@ -94,10 +94,10 @@ void applySettings (VexilorPolyvoxeterAudioProcessor& processor, const FactoryPr
         bool found = false;
         for (size_t i = 0; i < Tavrik::Vexilor::parameterTable.size() && ! found; ++i)
         {
-            const auto& spec = Tavrik::Vexilor::parameterTable[i];
-            if (name == spec.name)
+            const auto& parameter = Tavrik::Vexilor::parameterTable[i];
+            if (name == parameter.name)
             {
-                processor.getParameterObject ((int) i)->setValueNotifyingHost (normalisedValue (row, spec, text));
+                processor.getParameterObject ((int) i)->setValueNotifyingHost (normalisedValue (row, parameter, text));
                 found = true;
             }
         }
