@@ -33,7 +33,13 @@ void PhaseStepScratch::allocate (int newMaxHalf)
     peakSums = std::make_unique<float[]> (length);
     peakPhases = std::make_unique<float[]> (length);
     bits = std::make_unique<int32_t[]> (length);
-    below = std::make_unique<int32_t[]> (length);
+    // Peaks are at least three bins apart: a list of a third of the bins,
+    // entry 0, the stand-ins after the last peak and a vector's overhang.
+    const auto listLength = (size_t) maxHalf / 3 + 32;
+    listBins = std::make_unique<int32_t[]> (listLength);
+    listPhases = std::make_unique<float[]> (listLength);
+    listLastPhases = std::make_unique<float[]> (listLength);
+    listSums = std::make_unique<float[]> (listLength);
 }
 
 namespace
@@ -162,6 +168,20 @@ namespace
         return simd::negatedMultiplyAdd (q, simd::Float8::broadcast (twoPi), a);
     }
 #endif
+
+    /** wrap for |x| <= 3 pi and a little: at most two turns to remove, and
+        each candidate difference is exact (Sterbenz), so no quotient is needed.
+        Locking only ever wraps sums of three phases within [-pi, pi]. */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE V wrapNearby (V x)
+    {
+        const V sign = simd::bitAnd (x, V::broadcast (-0.0f));
+        const V halfTurn = simd::bitOr (sign, V::broadcast (pi));
+        const V a = simd::bitXor (x + halfTurn, sign);
+        V r = simd::select (simd::greaterOrEqual (a, V::broadcast (twoPi)), a - V::broadcast (twoPi), a);
+        r = simd::select (simd::greaterOrEqual (a, V::broadcast (2.0f * twoPi)), a - V::broadcast (2.0f * twoPi), r);
+        return simd::bitXor (r, sign) - halfTurn;
+    }
 
     /** Frames whose wrapped values all stay below wrapRange. */
     struct InRange
@@ -371,7 +391,7 @@ namespace
             laneBit[i] = 1 << i;
         const Int lanes = Int::load (laneBit);
         const V isPeak = simd::equal (Int::broadcast (bits) & lanes, lanes);
-        const V locked = wrap ((V::load (followedSum) + V::load (phase)) - V::load (followedPhase), Range {});
+        const V locked = wrapNearby ((V::load (followedSum) + V::load (phase)) - V::load (followedPhase));
         simd::store (phaseSum, simd::select (isPeak, V::load (phaseSum), locked));
     }
 
@@ -455,19 +475,23 @@ namespace
 
 #if POLYVOXETER_FLOAT8_AVX2
     //==========================================================================
-    // On AVX2 the peak each bin follows is found without branches: for each
-    // set of peak lanes in a vector, a table gives every lane the nearest
-    // peak lane at or below it and at or above it (-1 for none); permutes
-    // pick those peaks' phases, and a carry brings in the nearest peak of the
-    // vectors before (a forward pass) and after (the backward locking pass).
-    // AVX2 works in four passes: polar form; the classic phase, the peaks
-    // and the peak below each bin in one; locking; rectangular form (locking
-    // and the sine and cosine in one pass measured slower).
+    // On AVX2 the peaks are packed into a list in bin order, with a stand-in
+    // far below the first and stand-ins far above the last. Only the listed
+    // peaks get the classic phase. Two peaks are never nearer than three bins
+    // (each must beat the bins two away), so a vector of eight bins holds at
+    // most three, and the eight list entries from the last peak before a
+    // vector reach from that peak to the first one after the vector: every
+    // bin finds the peaks either side of it there by its rank among the
+    // vector's peaks, with permutes and without carrying anything from vector
+    // to vector. Four passes after the polar one: peaks and packing; the
+    // classic phase of the listed peaks; locking; rectangular form.
 
     struct LaneTables
     {
-        int8_t below[256][8];
-        int8_t above[256][8];
+        /** Lanes whose bits are set, in order. */
+        int8_t packed[256][8];
+        /** Per lane, how many of the lanes up to and including it are set. */
+        int8_t setUpTo[256][8];
     };
 
     constexpr LaneTables makeLaneTables()
@@ -475,54 +499,31 @@ namespace
         LaneTables t {};
         for (int bits = 0; bits < 256; ++bits)
         {
+            int count = 0;
             for (int lane = 0; lane < 8; ++lane)
             {
-                int below = -1, above = -1;
-                for (int j = lane; j >= 0 && below < 0; --j)
-                    if ((bits >> j) & 1)
-                        below = j;
-                for (int j = lane; j < 8 && above < 0; ++j)
-                    if ((bits >> j) & 1)
-                        above = j;
-                t.below[bits][lane] = (int8_t) below;
-                t.above[bits][lane] = (int8_t) above;
+                if ((bits >> lane) & 1)
+                    t.packed[bits][count++] = (int8_t) lane;
+                t.setUpTo[bits][lane] = (int8_t) count;
             }
         }
         return t;
     }
 
     constexpr LaneTables laneTables = makeLaneTables();
+    constexpr int32_t noPeakBelow = -(1 << 20), noPeakAbove = 1 << 20;
 
-    /** A peak as the passes carry it: bin, synthesis and analysed phase. */
-    struct PeakLanes
+    POLYVOXETER_AVX2 inline simd::Int8 laneTableRow (const int8_t* row)
     {
-        simd::Int8 bin;
-        simd::Float8 sum, phase;
-    };
-
-    /** For each lane, the peak at table lane (own vector: bins first + lane,
-        phases sum, phase) or, where the table says -1, the carried one. */
-    POLYVOXETER_AVX2 inline PeakLanes pickPeaks (const int8_t* table, int first, simd::Float8 sum, simd::Float8 phase,
-                                                 const PeakLanes& carried)
-    {
-        const __m256i lane = _mm256_cvtepi8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (table)));
-        const simd::Float8 none { _mm256_castsi256_ps (lane) }; // sign set for -1
-        const simd::Int8 laneV { lane };
-        PeakLanes p;
-        p.sum = simd::selectBySign (none, carried.sum, simd::permute (sum, laneV));
-        p.phase = simd::selectBySign (none, carried.phase, simd::permute (phase, laneV));
-        p.bin = { _mm256_castps_si256 (simd::selectBySign (none, simd::asFloatBits (carried.bin),
-                                                           simd::asFloatBits (laneV + simd::Int8::broadcast (first))).v) };
-        return p;
+        return { _mm256_cvtepi8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (row))) };
     }
 
-    /** Lane i of every member of p, in all lanes. */
-    template <int i>
-    POLYVOXETER_AVX2 inline PeakLanes broadcastPeak (const PeakLanes& p)
+    POLYVOXETER_AVX2 inline simd::Int8 permute (simd::Int8 table, simd::Int8 index)
     {
-        const simd::Int8 index = simd::Int8::broadcast (i);
-        return { { _mm256_permutevar8x32_epi32 (p.bin.v, index.v) }, simd::permute (p.sum, index), simd::permute (p.phase, index) };
+        return { _mm256_permutevar8x32_epi32 (table.v, index.v) };
     }
+
+    POLYVOXETER_AVX2 inline void store (int32_t* p, simd::Int8 a) { _mm256_storeu_si256 (reinterpret_cast<__m256i*> (p), a.v); }
 
     /** Loads 8 bins from first, padding lanes past half - 1 with zeros
         (unless the caller knows the vector is whole). */
@@ -546,73 +547,64 @@ namespace
         padded.to (p + first, half - first);
     }
 
-    /** The forward pass on bins k .. k + 7 (vector number vector): every
-        bin's phase as if it were a peak, the vector's peak bits (as findPeaks
-        gives them) and, for every bin, the nearest peak at or below it. */
-    template <bool whole, typename Range>
-    POLYVOXETER_AVX2 inline int forwardVector (const float* spectrum, float* lastPhase, float* phaseSum, int half, int k,
-                                               int vector, simd::Float8 expected, simd::Float8 ratio,
-                                               const PhaseStepScratch& scratch, PeakLanes& carried)
+    /** Peak bits of every vector, and the peaks packed into the list from
+        entry 1: bin, analysed phase, and last phase and phase sum as they
+        were before this frame. Returns the number of peaks. */
+    POLYVOXETER_AVX2 inline int packPeaks (const float* spectrum, const float* lastPhase, const float* phaseSum, int half,
+                                           const PhaseStepScratch& scratch)
     {
         using simd::Float8;
-        const float* const magnitude = scratch.magnitudeOfBin0();
-        const Float8 phase = loadBins<whole> (spectrum + half, k, half);
-        const Float8 deviation = wrap ((phase - loadBins<whole> (lastPhase, k, half)) - expected, Range {});
-        const Float8 sum = wrap ((deviation + expected) * ratio + loadBins<whole> (phaseSum, k, half), Range {});
-        storeBins<whole> (lastPhase, k, half, phase);
-        storeBins<whole> (phaseSum, k, half, sum);
-
-        const Float8 m = Float8::load (magnitude + k);
-        const Float8 isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, Float8::load (magnitude + k - 1)),
-                                                          simd::greaterThan (m, Float8::load (magnitude + k - 2))),
-                                            simd::bitAnd (simd::greaterOrEqual (m, Float8::load (magnitude + k + 1)),
-                                                          simd::greaterOrEqual (m, Float8::load (magnitude + k + 2))));
-        const int bits = whole ? simd::laneBits (isPeak) : simd::laneBits (isPeak) & ((1 << (half - k)) - 1);
-        scratch.peakBits()[vector] = bits;
-
-        const PeakLanes below = pickPeaks (laneTables.below[bits], k, sum, phase, carried);
-        simd::store (scratch.followedSum() + k, below.sum);
-        simd::store (scratch.followedPhase() + k, below.phase);
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (scratch.peakBelow() + k), below.bin.v);
-        carried = broadcastPeak<7> (below);
-        return bits;
-    }
-
-    /** Every bin's phase as if it were a peak, the peak bits and the nearest
-        peak at or below each bin (bin -2^20 for none), in one pass. */
-    template <typename Range>
-    POLYVOXETER_AVX2 inline void forwardPassAvx2 (const float* spectrum, float* lastPhase, float* phaseSum, int half,
-                                                  float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
-    {
-        using simd::Float8;
+        using simd::Int8;
         float* const magnitude = scratch.magnitudeOfBin0();
         magnitude[-1] = magnitude[0] = 0.0f;
         std::fill_n (magnitude + half, 8 + 2, 0.0f);
 
-        alignas (32) static constexpr float laneBins[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
-        const Float8 step = Float8::broadcast (binPhaseStep), ratioV = Float8::broadcast (ratio);
-        Float8 binIndex = Float8::load (laneBins);
-        PeakLanes carried { simd::Int8::broadcast (-(1 << 20)), Float8::broadcast (0.0f), Float8::broadcast (0.0f) };
-        int any = 0, vector = 0, k = 1;
-        for (; k + 8 <= half; k += 8, ++vector)
+        PeakList list = scratch.peakList();
+        alignas (32) static constexpr int32_t laneOffsets[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
+        const Int8 lanes = Int8::load (laneOffsets);
+        int count = 0, vector = 0;
+        for (int k = 1; k < half; k += 8, ++vector)
         {
-            any |= forwardVector<true, Range> (spectrum, lastPhase, phaseSum, half, k, vector, binIndex * step, ratioV, scratch, carried);
-            binIndex = binIndex + Float8::broadcast (8.0f);
+            const Float8 m = Float8::load (magnitude + k);
+            const Float8 isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, Float8::load (magnitude + k - 1)),
+                                                              simd::greaterThan (m, Float8::load (magnitude + k - 2))),
+                                                simd::bitAnd (simd::greaterOrEqual (m, Float8::load (magnitude + k + 1)),
+                                                              simd::greaterOrEqual (m, Float8::load (magnitude + k + 2))));
+            const int bits = simd::laneBits (isPeak) & (k + 8 <= half ? 255 : (1 << (half - k)) - 1);
+            scratch.peakBits()[vector] = bits;
+            if (bits == 0)
+                continue;
+
+            const Int8 order = laneTableRow (laneTables.packed[bits]);
+            const int at = 1 + count;
+            store (list.bin + at, permute (lanes + Int8::broadcast (k), order));
+            simd::store (list.phase + at, simd::permute (loadBins (spectrum + half, k, half), order));
+            simd::store (list.lastPhase + at, simd::permute (loadBins (lastPhase, k, half), order));
+            simd::store (list.sum + at, simd::permute (loadBins (phaseSum, k, half), order));
+            count += __builtin_popcount ((unsigned) bits);
         }
-        if (k < half)
-            any |= forwardVector<false, Range> (spectrum, lastPhase, phaseSum, half, k, vector++, binIndex * step, ratioV, scratch, carried);
-        // No peak at all (silence): every bin keeps the classic phase, which
-        // the locking pass takes where a bin counts as a peak.
-        if (any == 0)
-            std::fill_n (scratch.peakBits(), vector, 255);
+        return count;
     }
 
-    /** The locking pass on bins k .. k + 7, from the last vector down: the
-        nearest peak at or above each bin, the nearer of that and the one
-        below (the upper one when both are as near), and the locked phase. */
-    template <bool whole, typename Range>
-    POLYVOXETER_AVX2 inline void lockVector (const float* lastPhase, float* phaseSum, int half, int k,
-                                             int bits, const PhaseStepScratch& scratch, PeakLanes& carried)
+    /** The classic synthesis phase of every listed peak, into its sum. */
+    template <typename Range>
+    POLYVOXETER_AVX2 inline void classicPhaseOfPeaks (const PeakList& list, int count, float binPhaseStep, float ratio)
+    {
+        using simd::Float8;
+        const Float8 step = Float8::broadcast (binPhaseStep), ratioV = Float8::broadcast (ratio);
+        for (int i = 1; i <= count; i += 8)
+        {
+            const Float8 expected = simd::toFloat (simd::Int8::load (list.bin + i)) * step;
+            const Float8 deviation = wrap ((Float8::load (list.phase + i) - Float8::load (list.lastPhase + i)) - expected, Range {});
+            simd::store (list.sum + i, wrap ((deviation + expected) * ratioV + Float8::load (list.sum + i), Range {}));
+        }
+    }
+
+    /** Bins k .. k + 7: the synthesis phase from the nearest peak (the upper
+        one when both are as near), and the analysed phase as the last phase. */
+    template <bool whole>
+    POLYVOXETER_AVX2 inline void lockVector (const float* analysed, float* lastPhase, float* phaseSum, int half, int k,
+                                             int bits, const PeakList& list, int peaksBefore)
     {
         using simd::Float8;
         using simd::Int8;
@@ -620,38 +612,62 @@ namespace
         alignas (32) static constexpr int32_t laneBit[8] = { 1, 2, 4, 8, 16, 32, 64, 128 };
         const Int8 bitOfLane = Int8::load (laneBit);
 
-        const Float8 sum = loadBins<whole> (phaseSum, k, half), phase = loadBins<whole> (lastPhase, k, half);
-        const PeakLanes above = pickPeaks (laneTables.above[bits], k, sum, phase, carried);
-        carried = broadcastPeak<0> (above);
+        // Entry 0 of the window is the last peak before the vector; the peak
+        // at or below a bin is entry (set bits up to it), the one at or above
+        // that one again if the bin is a peak, else the next.
+        const Int8 binWindow = Int8::load (list.bin + peaksBefore);
+        const Float8 sumWindow = Float8::load (list.sum + peaksBefore);
+        const Float8 phaseWindow = Float8::load (list.phase + peaksBefore);
+        const Float8 isPeak = simd::equal (Int8::broadcast (bits) & bitOfLane, bitOfLane);
+        const Int8 below = laneTableRow (laneTables.setUpTo[bits]);
+        const Int8 above = below + Int8::broadcast (1) + Int8 { _mm256_castps_si256 (isPeak.v) };
 
         const Int8 bin = Int8::load (laneOffsets) + Int8::broadcast (k);
-        const Int8 below = Int8::load (scratch.peakBelow() + k);
-        // above.bin - bin > bin - below: the peak below is nearer.
-        const Float8 takeBelow { _mm256_castsi256_ps (_mm256_cmpgt_epi32 ((above.bin - bin).v, (bin - below).v)) };
-        const Float8 followedSum = simd::select (takeBelow, Float8::load (scratch.followedSum() + k), above.sum);
-        const Float8 followedPhase = simd::select (takeBelow, Float8::load (scratch.followedPhase() + k), above.phase);
+        // above - bin > bin - below: the peak below is nearer.
+        const Float8 takeBelow { _mm256_castsi256_ps (_mm256_cmpgt_epi32 ((permute (binWindow, above) - bin).v,
+                                                                          (bin - permute (binWindow, below)).v)) };
+        const Float8 followedSum = simd::select (takeBelow, simd::permute (sumWindow, below), simd::permute (sumWindow, above));
+        const Float8 followedPhase = simd::select (takeBelow, simd::permute (phaseWindow, below), simd::permute (phaseWindow, above));
 
-        const Float8 isPeak = simd::equal (Int8::broadcast (bits) & bitOfLane, bitOfLane);
-        const Float8 locked = wrap ((followedSum + phase) - followedPhase, Range {});
-        const Float8 synthesis = simd::select (isPeak, sum, locked);
-        storeBins<whole> (phaseSum, k, half, synthesis);
+        const Float8 phase = loadBins<whole> (analysed, k, half);
+        const Float8 locked = wrapNearby ((followedSum + phase) - followedPhase);
+        storeBins<whole> (phaseSum, k, half, simd::select (isPeak, followedSum, locked));
+        storeBins<whole> (lastPhase, k, half, phase);
     }
 
-    template <typename Range>
-    POLYVOXETER_AVX2 inline void lockPassAvx2 (const float* lastPhase, float* phaseSum, int half,
+    POLYVOXETER_AVX2 inline void lockPassAvx2 (const float* spectrum, float* lastPhase, float* phaseSum, int half,
                                                const PhaseStepScratch& scratch)
     {
-        using simd::Float8;
         const int32_t* const peakBits = scratch.peakBits();
-        PeakLanes carried { simd::Int8::broadcast (1 << 20), Float8::broadcast (0.0f), Float8::broadcast (0.0f) };
-        int vector = (half - 1 + 7) / 8 - 1;
-        if (const int k = 1 + 8 * vector; k + 8 > half)
+        const PeakList list = scratch.peakList();
+        int peaksBefore = 0, vector = 0, k = 1;
+        for (; k + 8 <= half; k += 8, ++vector)
         {
-            lockVector<false, Range> (lastPhase, phaseSum, half, k, peakBits[vector], scratch, carried);
-            --vector;
+            lockVector<true> (spectrum + half, lastPhase, phaseSum, half, k, peakBits[vector], list, peaksBefore);
+            peaksBefore += __builtin_popcount ((unsigned) peakBits[vector]);
         }
-        for (; vector >= 0; --vector)
-            lockVector<true, Range> (lastPhase, phaseSum, half, 1 + 8 * vector, peakBits[vector], scratch, carried);
+        if (k < half)
+            lockVector<false> (spectrum + half, lastPhase, phaseSum, half, k, peakBits[vector], list, peaksBefore);
+    }
+
+    /** A frame without peaks: every bin takes the classic phase. */
+    template <typename Range>
+    POLYVOXETER_AVX2 inline void classicPhaseOfAllBins (const float* spectrum, float* lastPhase, float* phaseSum, int half,
+                                                        float binPhaseStep, float ratio)
+    {
+        using simd::Float8;
+        alignas (32) static constexpr float laneBins[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+        const Float8 step = Float8::broadcast (binPhaseStep), ratioV = Float8::broadcast (ratio);
+        Float8 binIndex = Float8::load (laneBins);
+        for (int k = 1; k < half; k += 8)
+        {
+            const Float8 phase = loadBins (spectrum + half, k, half);
+            const Float8 expected = binIndex * step;
+            const Float8 deviation = wrap ((phase - loadBins (lastPhase, k, half)) - expected, Range {});
+            storeBins (phaseSum, k, half, wrap ((deviation + expected) * ratioV + loadBins (phaseSum, k, half), Range {}));
+            storeBins (lastPhase, k, half, phase);
+            binIndex = binIndex + Float8::broadcast (8.0f);
+        }
     }
 
     template <typename Range>
@@ -660,8 +676,21 @@ namespace
     {
         using simd::Float8;
         polarPass<Float8> (spectrum, scratch.magnitudeOfBin0(), half);
-        forwardPassAvx2<Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
-        lockPassAvx2<Range> (lastPhase, phaseSum, half, scratch);
+        const int peaks = packPeaks (spectrum, lastPhase, phaseSum, half, scratch);
+        if (peaks == 0)
+        {
+            classicPhaseOfAllBins<Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+        }
+        else
+        {
+            const PeakList list = scratch.peakList();
+            classicPhaseOfPeaks<Range> (list, peaks, binPhaseStep, ratio);
+            // Stand-ins: the peak below the first and above the last (the
+            // only entry past the last peak a bin ever takes).
+            list.bin[0] = noPeakBelow;
+            list.bin[peaks + 1] = noPeakAbove;
+            lockPassAvx2 (spectrum, lastPhase, phaseSum, half, scratch);
+        }
         rectangularPass<Float8> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
     }
 

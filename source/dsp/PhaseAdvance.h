@@ -38,6 +38,13 @@ constexpr float twoPi = 6.2831855f;
     fmod (x - pi, 2 pi) + pi below, in float. */
 float wrapPhase (float x);
 
+/** Peaks in bin order from entry 1, as the AVX2 step lists them. */
+struct PeakList
+{
+    int32_t* bin;
+    float *phase, *lastPhase, *sum;
+};
+
 /** Working memory of the step for frames of up to maxHalf bins; allocated
     off the audio thread, contents meaningless between frames. */
 class PhaseStepScratch
@@ -53,12 +60,11 @@ public:
     float* followedPhase() const { return peakPhases.get(); }
     /** Per vector of bins, which of them are peaks. */
     int32_t* peakBits() const { return bits.get(); }
-    /** Per bin, the nearest peak at or below it (where a path looks both ways). */
-    int32_t* peakBelow() const { return below.get(); }
+    PeakList peakList() const { return { listBins.get(), listPhases.get(), listLastPhases.get(), listSums.get() }; }
 
 private:
-    std::unique_ptr<float[]> magnitudes, peakSums, peakPhases;
-    std::unique_ptr<int32_t[]> bits, below;
+    std::unique_ptr<float[]> magnitudes, peakSums, peakPhases, listPhases, listLastPhases, listSums;
+    std::unique_ptr<int32_t[]> bits, listBins;
     int maxHalf = 0;
 };
 

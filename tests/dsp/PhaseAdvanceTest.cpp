@@ -277,6 +277,24 @@ struct PeakCase
     std::vector<int> expectedPeaks;  // the bin each of those follows (itself for a peak)
 };
 
+/** count bins with equal peaks at the given bins, halving with each bin
+    away from the nearest, and the bin each follows: its nearest peak, the
+    upper one halfway. Long gaps and crowded peaks cross several vectors. */
+PeakCase spreadPeaks (const char* what, int count, const std::vector<int>& peaks)
+{
+    PeakCase c { what, {}, {} };
+    for (int k = 1; k <= count; ++k)
+    {
+        int nearest = peaks.front();
+        for (int p : peaks)
+            if (std::abs (p - k) <= std::abs (nearest - k))
+                nearest = p;
+        c.magnitudes.push_back (std::ldexp (1.0f, -std::abs (nearest - k)));
+        c.expectedPeaks.push_back (nearest);
+    }
+    return c;
+}
+
 class PeakFollowingTest : public ::testing::TestWithParam<PeakCase>
 {
 };
@@ -334,7 +352,11 @@ INSTANTIATE_TEST_SUITE_P (
         PeakCase { "above one neighbour but below the next but one", { 0.5f, 1.0f, 0.9f, 1.5f, 0.2f, 0.1f, 0.1f }, { 4, 4, 4, 4, 4, 4, 4 } },
         PeakCase { "the last bin can be a peak", { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f }, { 7, 7, 7, 7, 7, 7, 7 } },
         PeakCase { "only one bin sounds", { 0.0f, 0.0f, 0.0f, 0.0f, 1e-3f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }, { 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5 } },
-        PeakCase { "silence: every bin on its own", { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }, { 1, 2, 3, 4, 5 } }),
+        PeakCase { "silence: every bin on its own", { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }, { 1, 2, 3, 4, 5 } },
+        spreadPeaks ("two peaks several vectors apart", 45, { 2, 37 }),
+        spreadPeaks ("one early peak and a long tail", 40, { 3 }),
+        spreadPeaks ("a peak every third bin, as close as peaks come", 31, { 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31 }),
+        spreadPeaks ("peaks in the last, partial vector", 21, { 2, 18, 21 })),
     [] (const auto& info) { return "Case" + std::to_string (info.index); });
 
 //==============================================================================
