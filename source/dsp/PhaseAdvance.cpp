@@ -572,9 +572,8 @@ namespace
                                                               simd::greaterOrEqual (m, Float8::load (magnitude + k + 2))));
             const int bits = simd::laneBits (isPeak) & (k + 8 <= half ? 255 : (1 << (half - k)) - 1);
             scratch.peakBits()[vector] = bits;
-            if (bits == 0)
-                continue;
 
+            // Stored whether or not there are peaks: a branch here would be mispredicted often.
             const Int8 order = laneTableRow (laneTables.packed[bits]);
             const int at = 1 + count;
             store (list.bin + at, permute (lanes + Int8::broadcast (k), order));
