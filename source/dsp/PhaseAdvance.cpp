@@ -169,17 +169,19 @@ namespace
     }
 #endif
 
-    /** wrap for |x| <= 3 pi and a little: at most two turns to remove, and
-        each candidate difference is exact (Sterbenz), so no quotient is needed.
-        Locking only ever wraps sums of three phases within [-pi, pi]. */
+    /** wrap for |x| <= 3 pi and a little, as locking needs it (sums of three
+        phases within [-pi, pi]): with a as in wrap, below 6 pi, fmod (a, 2 pi)
+        removes at most two turns, one at a time, and each subtraction is
+        exact (Sterbenz), so no quotient is needed. */
     template <typename V>
     POLYVOXETER_VECTOR_INLINE V wrapNearby (V x)
     {
         const V sign = simd::bitAnd (x, V::broadcast (-0.0f));
         const V halfTurn = simd::bitOr (sign, V::broadcast (pi));
         const V a = simd::bitXor (x + halfTurn, sign);
-        V r = simd::select (simd::greaterOrEqual (a, V::broadcast (twoPi)), a - V::broadcast (twoPi), a);
-        r = simd::select (simd::greaterOrEqual (a, V::broadcast (2.0f * twoPi)), a - V::broadcast (2.0f * twoPi), r);
+        const V turn = V::broadcast (twoPi);
+        const V r = (a - simd::bitAnd (simd::greaterOrEqual (a, turn), turn))
+                    - simd::bitAnd (simd::greaterOrEqual (a, V::broadcast (2.0f * twoPi)), turn);
         return simd::bitXor (r, sign) - halfTurn;
     }
 
