@@ -37,6 +37,7 @@ void PhaseStepScratch::allocate (int newMaxHalf)
     // entry 0, the stand-ins after the last peak and a vector's overhang.
     const auto listLength = (size_t) maxHalf / 3 + 32;
     listBins = std::make_unique<int32_t[]> (listLength);
+    listUpperFrom = std::make_unique<int32_t[]> (listLength);
     listPhases = std::make_unique<float[]> (listLength);
     listLastPhases = std::make_unique<float[]> (listLength);
     listSums = std::make_unique<float[]> (listLength);
@@ -513,7 +514,7 @@ namespace
     }
 
     constexpr LaneTables laneTables = makeLaneTables();
-    constexpr int32_t noPeakBelow = -(1 << 20), noPeakAbove = 1 << 20;
+    constexpr int32_t noPeakBelow = -(1 << 20), noPeakAbove = 1 << 20; // bins far outside any frame
 
     POLYVOXETER_AVX2 inline simd::Int8 laneTableRow (const int8_t* row)
     {
@@ -587,22 +588,29 @@ namespace
         return count;
     }
 
-    /** The classic synthesis phase of every listed peak, into its sum. */
+    /** The classic synthesis phase of every listed peak, into its sum, and
+        where the bins between each peak and the next start to follow the
+        next (a bin halfway goes up). The stand-ins must be in place. */
     template <typename Range>
     POLYVOXETER_AVX2 inline void classicPhaseOfPeaks (const PeakList& list, int count, float binPhaseStep, float ratio)
     {
         using simd::Float8;
+        using simd::Int8;
         const Float8 step = Float8::broadcast (binPhaseStep), ratioV = Float8::broadcast (ratio);
+        list.upperFrom[0] = noPeakBelow; // every bin before the first peak follows it
         for (int i = 1; i <= count; i += 8)
         {
-            const Float8 expected = simd::toFloat (simd::Int8::load (list.bin + i)) * step;
+            const Int8 bin = Int8::load (list.bin + i);
+            store (list.upperFrom + i, Int8 { _mm256_srai_epi32 ((bin + Int8::load (list.bin + i + 1) + Int8::broadcast (1)).v, 1) });
+
+            const Float8 expected = simd::toFloat (bin) * step;
             const Float8 deviation = wrap ((Float8::load (list.phase + i) - Float8::load (list.lastPhase + i)) - expected, Range {});
             simd::store (list.sum + i, wrap ((deviation + expected) * ratioV + Float8::load (list.sum + i), Range {}));
         }
     }
 
-    /** Bins k .. k + 7: the synthesis phase from the nearest peak (the upper
-        one when both are as near), and the analysed phase as the last phase. */
+    /** Bins k .. k + 7: the synthesis phase from the nearest peak, and the
+        analysed phase as the last phase. */
     template <bool whole>
     POLYVOXETER_AVX2 inline void lockVector (const float* analysed, float* lastPhase, float* phaseSum, int half, int k,
                                              int bits, const PeakList& list, int peaksBefore)
@@ -613,22 +621,18 @@ namespace
         alignas (32) static constexpr int32_t laneBit[8] = { 1, 2, 4, 8, 16, 32, 64, 128 };
         const Int8 bitOfLane = Int8::load (laneBit);
 
-        // Entry 0 of the window is the last peak before the vector; the peak
-        // at or below a bin is entry (set bits up to it), the one at or above
-        // that one again if the bin is a peak, else the next.
-        const Int8 binWindow = Int8::load (list.bin + peaksBefore);
-        const Float8 sumWindow = Float8::load (list.sum + peaksBefore);
-        const Float8 phaseWindow = Float8::load (list.phase + peaksBefore);
+        // Window entry 0 is the last peak before the vector; the peak at or
+        // below a bin is entry (set bits up to it). A peak takes its own
+        // entry, any other bin the next entry once it has passed the halfway
+        // point to it.
         const Float8 isPeak = simd::equal (Int8::broadcast (bits) & bitOfLane, bitOfLane);
         const Int8 below = laneTableRow (laneTables.setUpTo[bits]);
-        const Int8 above = below + Int8::broadcast (1) + Int8 { _mm256_castps_si256 (isPeak.v) };
-
         const Int8 bin = Int8::load (laneOffsets) + Int8::broadcast (k);
-        // above - bin > bin - below: the peak below is nearer.
-        const Float8 takeBelow { _mm256_castsi256_ps (_mm256_cmpgt_epi32 ((permute (binWindow, above) - bin).v,
-                                                                          (bin - permute (binWindow, below)).v)) };
-        const Float8 followedSum = simd::select (takeBelow, simd::permute (sumWindow, below), simd::permute (sumWindow, above));
-        const Float8 followedPhase = simd::select (takeBelow, simd::permute (phaseWindow, below), simd::permute (phaseWindow, above));
+        const Int8 upperFrom = permute (Int8::load (list.upperFrom + peaksBefore), below);
+        const Float8 goesUp = simd::bitAndNot (isPeak, Float8 { _mm256_castsi256_ps (_mm256_cmpgt_epi32 (bin.v, (upperFrom - Int8::broadcast (1)).v)) });
+        const Int8 entry = below - Int8 { _mm256_castps_si256 (goesUp.v) };
+        const Float8 followedSum = simd::permute (Float8::load (list.sum + peaksBefore), entry);
+        const Float8 followedPhase = simd::permute (Float8::load (list.phase + peaksBefore), entry);
 
         const Float8 phase = loadBins<whole> (analysed, k, half);
         const Float8 locked = wrapNearby ((followedSum + phase) - followedPhase);
@@ -685,11 +689,8 @@ namespace
         else
         {
             const PeakList list = scratch.peakList();
+            list.bin[peaks + 1] = noPeakAbove; // so that no bin goes up past the last peak
             classicPhaseOfPeaks<Range> (list, peaks, binPhaseStep, ratio);
-            // Stand-ins: the peak below the first and above the last (the
-            // only entry past the last peak a bin ever takes).
-            list.bin[0] = noPeakBelow;
-            list.bin[peaks + 1] = noPeakAbove;
             lockPassAvx2 (spectrum, lastPhase, phaseSum, half, scratch);
         }
         rectangularPass<Float8> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());

@@ -38,10 +38,11 @@ constexpr float twoPi = 6.2831855f;
     fmod (x - pi, 2 pi) + pi below, in float. */
 float wrapPhase (float x);
 
-/** Peaks in bin order from entry 1, as the AVX2 step lists them. */
+/** Peaks in bin order from entry 1, as the AVX2 step lists them; upperFrom
+    is the first bin that follows the next entry rather than this one. */
 struct PeakList
 {
-    int32_t* bin;
+    int32_t *bin, *upperFrom;
     float *phase, *lastPhase, *sum;
 };
 
@@ -60,11 +61,11 @@ public:
     float* followedPhase() const { return peakPhases.get(); }
     /** Per vector of bins, which of them are peaks. */
     int32_t* peakBits() const { return bits.get(); }
-    PeakList peakList() const { return { listBins.get(), listPhases.get(), listLastPhases.get(), listSums.get() }; }
+    PeakList peakList() const { return { listBins.get(), listUpperFrom.get(), listPhases.get(), listLastPhases.get(), listSums.get() }; }
 
 private:
     std::unique_ptr<float[]> magnitudes, peakSums, peakPhases, listPhases, listLastPhases, listSums;
-    std::unique_ptr<int32_t[]> bits, listBins;
+    std::unique_ptr<int32_t[]> bits, listBins, listUpperFrom;
     int maxHalf = 0;
 };
 
