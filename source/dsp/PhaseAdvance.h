@@ -56,11 +56,12 @@ public:
 
     /** Magnitudes with two zero bins either side and room for a vector past the end. */
     float* magnitudeOfBin0() const { return magnitudes.get() + 1; }
-    /** Per bin, the synthesis and analysed phase of the peak it follows. */
+    /** Per bin, the synthesis and analysed phase of the peak it follows (SSE2). */
     float* followedSum() const { return peakSums.get(); }
     float* followedPhase() const { return peakPhases.get(); }
     /** Per vector of bins, which of them are peaks. */
     int32_t* peakBits() const { return bits.get(); }
+    /** The peaks as a list (AVX2). */
     PeakList peakList() const { return { listBins.get(), listUpperFrom.get(), listPhases.get(), listLastPhases.get(), listSums.get() }; }
 
 private:
