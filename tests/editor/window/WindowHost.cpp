@@ -3,6 +3,8 @@
 //
 //   ready X Y WIDTH HEIGHT       once the window is on screen
 //   param ROW VALUE              whenever a parameter changes (host notification)
+//   modal COUNT                  from ready on, whenever the number of modal
+//                                windows (menus, dialogs) changes
 //
 // It quits when the file given with --quit-file appears, or after --seconds.
 // The settings file goes to --documents (a scratch folder).
@@ -65,6 +67,11 @@ private:
             say ("ready " + juce::String (position.x) + " " + juce::String (position.y) + " "
                  + juce::String (editor->getWidth()) + " " + juce::String (editor->getHeight()));
         }
+        if (const int modal = juce::ModalComponentManager::getInstance()->getNumModalComponents(); reported && modal != modalCount)
+        {
+            modalCount = modal;
+            say ("modal " + juce::String (modal));
+        }
         if (quitFile.existsAsFile() || juce::Time::getMillisecondCounter() > deadline)
         {
             stopTimer();
@@ -79,6 +86,7 @@ private:
     juce::uint32 deadline;
     bool reported = false;
     int shownTicks = 0;
+    int modalCount = -1;
 };
 } // namespace
 

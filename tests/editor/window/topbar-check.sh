@@ -33,15 +33,18 @@ param_lines() { grep -c '^param ' "$work/host.out"; }
 
 shot bar
 
+wait_for_modal 0 "before the first click"
 click_bar 115 15
+wait_for_modal 1 "the menu did not open"
 shot menu
 xdotool key Escape
-sleep 0.3
+wait_for_modal 0 "Escape did not close the menu"
 
 click_bar 300 15
+wait_for_modal 1 "the preset list did not open"
 shot preset-list
 xdotool key Escape
-sleep 0.3
+wait_for_modal 0 "Escape did not close the preset list"
 
 before=$(param_lines)
 click_bar 580 15
@@ -52,11 +55,12 @@ click_bar 635 15
 shot settings-panel
 
 click_bar 15 15
+wait_for_modal 1 "About did not open"
 shot about
 # The About window is modal; Escape closes it and the window beneath takes
 # clicks again (B, already on, applies its values again).
 xdotool key Escape
-sleep 0.5
+wait_for_modal 0 "Escape did not close About"
 switch_reaches_host() { # x in bar pixels, what failed
   local before
   before=$(param_lines)
@@ -68,9 +72,9 @@ switch_reaches_host 580 "after Escape on About"
 
 # Open again; a click beside the window closes it.
 click_bar 15 15
-sleep 0.5
+wait_for_modal 1 "About did not open again"
 xdotool mousemove --sync $((x + 20)) $((y + 620)) click 1
-sleep 0.5
+wait_for_modal 0 "a click outside did not close About"
 switch_reaches_host 538 "after a click outside About"
 
 touch "$work/quit"

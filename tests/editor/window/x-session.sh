@@ -3,6 +3,7 @@
 #
 #   source x-session.sh; start_x_session FIRST_DISPLAY LAST_DISPLAY
 #   start_host HOST_PROGRAM ARGS...; wait_for PATTERN TENTHS; wait_for_window
+#   wait_for_modal COUNT WHAT
 #
 # The caller sets `artefacts` and leaves 77 (skipped) to this file when a
 # tool is missing.
@@ -88,4 +89,17 @@ wait_for_window() {
   wait_for '^ready ' 300 || fail "the window did not come up"
   read -r _ x y width height < <(grep '^ready ' "$work/host.out")
   [ "$width" = 650 ] && [ "$height" = 650 ] || fail "window is ${width}x${height}, expected 650x650"
+}
+
+# Waits until the host reports COUNT modal windows (menus, dialogs) open, so
+# that the next click goes where it is meant to however slowly they open.
+wait_for_modal() { # count, what was expected
+  local last
+  for _ in $(seq 100); do
+    last=$(grep '^modal ' "$work/host.out" | tail -n 1)
+    [ "$last" = "modal $1" ] && return 0
+    kill -0 "$host_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "$2: the host reports '${last:-no modal count}', not modal $1"
 }
