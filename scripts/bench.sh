@@ -4,9 +4,11 @@
 # Extra arguments go to the engine benchmark (for example
 # --benchmark_filter=FFTPair).
 set -euo pipefail
+# Its own build folder (benchmarks on, tests off), chosen before common.sh
+# picks the default one, so the test build keeps its tests.
+BUILD_DIR="${BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build-bench}"
 source "$(dirname "$0")/common.sh"
 
-BUILD_DIR="${BUILD_DIR:-$ROOT/build-bench}"
 install_packages
 configure -DPOLYVOXETER_BUILD_BENCHMARKS=ON -DPOLYVOXETER_BUILD_TESTS=OFF
 cmake --build "$BUILD_DIR" --target polyvoxeter_dsp_bench polyvoxeter_processor_bench polyvoxeter_voice_quality

@@ -324,6 +324,18 @@ namespace
 #endif
     }
 
+    inline int setBitCount (unsigned bits)
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        return __builtin_popcount (bits);
+#else
+        int count = 0;
+        for (; bits != 0; bits &= bits - 1)
+            ++count;
+        return count;
+#endif
+    }
+
     /** Bins from .. to - 1 follow the peak whose phases are given, in whole
         vectors: may write up to a vector past to, which a later run (or the
         padding) takes. */
@@ -479,7 +491,7 @@ namespace
 #if POLYVOXETER_FLOAT8_AVX2
     //==========================================================================
     // On AVX2 the peaks are packed into a list in bin order, with a stand-in
-    // far below the first and stand-ins far above the last. Only the listed
+    // far below the first and one far above the last. Only the listed
     // peaks get the classic phase. Two peaks are never nearer than three bins
     // (each must beat the bins two away), so a vector of eight bins holds at
     // most three, and the eight list entries from the last peak before a
@@ -583,7 +595,7 @@ namespace
             simd::store (list.phase + at, simd::permute (loadBins (spectrum + half, k, half), order));
             simd::store (list.lastPhase + at, simd::permute (loadBins (lastPhase, k, half), order));
             simd::store (list.sum + at, simd::permute (loadBins (phaseSum, k, half), order));
-            count += __builtin_popcount ((unsigned) bits);
+            count += setBitCount ((unsigned) bits);
         }
         return count;
     }
@@ -649,7 +661,7 @@ namespace
         for (; k + 8 <= half; k += 8, ++vector)
         {
             lockVector<true> (spectrum + half, lastPhase, phaseSum, half, k, peakBits[vector], list, peaksBefore);
-            peaksBefore += __builtin_popcount ((unsigned) peakBits[vector]);
+            peaksBefore += setBitCount ((unsigned) peakBits[vector]);
         }
         if (k < half)
             lockVector<false> (spectrum + half, lastPhase, phaseSum, half, k, peakBits[vector], list, peaksBefore);
