@@ -396,7 +396,7 @@ namespace
     }
 
     /** Peaks keep their own phase, the other bins follow theirs. */
-    template <typename V, typename Range>
+    template <typename V>
     POLYVOXETER_VECTOR_INLINE void lock (float* phaseSum, const float* phase, const float* followedSum,
                                          const float* followedPhase, int bits)
     {
@@ -420,7 +420,7 @@ namespace
         simd::store (negIm, -(m * sine));
     }
 
-    template <typename V, typename Range>
+    template <typename V>
     POLYVOXETER_VECTOR_INLINE void lockPass (const float* lastPhase, float* phaseSum, int half,
                                              const PhaseStepScratch& scratch)
     {
@@ -431,13 +431,13 @@ namespace
 
         int k = 1, vector = 0;
         for (; k + w <= half; k += w, ++vector)
-            lock<V, Range> (phaseSum + k, lastPhase + k, followedSum + k, followedPhase + k, peakBits[vector]);
+            lock<V> (phaseSum + k, lastPhase + k, followedSum + k, followedPhase + k, peakBits[vector]);
         if (const int count = half - k; count > 0)
         {
             Lanes<w> sum, phase;
             sum.from (phaseSum + k, count);
             phase.from (lastPhase + k, count);
-            lock<V, Range> (sum.values, phase.values, followedSum + k, followedPhase + k, peakBits[vector]);
+            lock<V> (sum.values, phase.values, followedSum + k, followedPhase + k, peakBits[vector]);
             sum.to (phaseSum + k, count);
         }
     }
@@ -466,7 +466,7 @@ namespace
         polarPass<V> (spectrum, scratch.magnitudeOfBin0(), half);
         peakPhasePass<V, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
         findPeaks<V> (scratch, lastPhase, phaseSum, half);
-        lockPass<V, Range> (lastPhase, phaseSum, half, scratch);
+        lockPass<V> (lastPhase, phaseSum, half, scratch);
         rectangularPass<V> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
     }
 
