@@ -615,9 +615,7 @@ namespace
             const Int8 bin = Int8::load (list.bin + i);
             store (list.upperFrom + i, Int8 { _mm256_srai_epi32 ((bin + Int8::load (list.bin + i + 1) + Int8::broadcast (1)).v, 1) });
 
-            const Float8 expected = simd::toFloat (bin) * step;
-            const Float8 deviation = wrap ((Float8::load (list.phase + i) - Float8::load (list.lastPhase + i)) - expected, Range {});
-            simd::store (list.sum + i, wrap ((deviation + expected) * ratioV + Float8::load (list.sum + i), Range {}));
+            peakPhase<Float8, Range> (list.phase + i, list.lastPhase + i, list.sum + i, simd::toFloat (bin) * step, ratioV);
         }
     }
 
@@ -667,26 +665,6 @@ namespace
             lockVector<false> (spectrum + half, lastPhase, phaseSum, half, k, peakBits[vector], list, peaksBefore);
     }
 
-    /** A frame without peaks: every bin takes the classic phase. */
-    template <typename Range>
-    POLYVOXETER_AVX2 inline void classicPhaseOfAllBins (const float* spectrum, float* lastPhase, float* phaseSum, int half,
-                                                        float binPhaseStep, float ratio)
-    {
-        using simd::Float8;
-        alignas (32) static constexpr float laneBins[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
-        const Float8 step = Float8::broadcast (binPhaseStep), ratioV = Float8::broadcast (ratio);
-        Float8 binIndex = Float8::load (laneBins);
-        for (int k = 1; k < half; k += 8)
-        {
-            const Float8 phase = loadBins (spectrum + half, k, half);
-            const Float8 expected = binIndex * step;
-            const Float8 deviation = wrap ((phase - loadBins (lastPhase, k, half)) - expected, Range {});
-            storeBins (phaseSum, k, half, wrap ((deviation + expected) * ratioV + loadBins (phaseSum, k, half), Range {}));
-            storeBins (lastPhase, k, half, phase);
-            binIndex = binIndex + Float8::broadcast (8.0f);
-        }
-    }
-
     template <typename Range>
     POLYVOXETER_AVX2 inline void advanceAllBinsAvx2 (float* spectrum, float* lastPhase, float* phaseSum, int half,
                                                      float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
@@ -696,7 +674,7 @@ namespace
         const int peaks = packPeaks (spectrum, lastPhase, phaseSum, half, scratch);
         if (peaks == 0)
         {
-            classicPhaseOfAllBins<Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+            peakPhasePass<Float8, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio); // silence: all classic
         }
         else
         {

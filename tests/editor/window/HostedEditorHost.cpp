@@ -9,6 +9,8 @@
 // It quits when the file given with --quit-file appears, or after --seconds.
 //
 //   polyvoxeter_hosted_editor (--vst3 BUNDLE | --lv2-path DIR --lv2-uri URI) --quit-file FILE [--seconds N]
+#include "WindowHostLifetime.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
@@ -16,11 +18,7 @@
 
 namespace
 {
-void say (const juce::String& line)
-{
-    std::printf ("%s\n", line.toRawUTF8());
-    std::fflush (stdout);
-}
+using windowhost::say;
 
 class ParameterReporter : public juce::AudioProcessorListener
 {
@@ -47,8 +45,7 @@ public:
     Host (std::unique_ptr<juce::AudioPluginInstance> instance, juce::File quitFileToWatch, int seconds)
         : plugin (std::move (instance)),
           reporter (*plugin),
-          quitFile (std::move (quitFileToWatch)),
-          deadline (juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000u)
+          lifetime (std::move (quitFileToWatch), seconds)
     {
         plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
         plugin->prepareToPlay (48000.0, 512);
@@ -82,18 +79,8 @@ private:
         buffer.clear();
         plugin->processBlock (buffer, midi);
 
-        if (! reported && editor->isShowing() && editor->getPeer() != nullptr && ++shownTicks > 25)
-        {
-            reported = true;
-            const auto position = editor->getScreenPosition();
-            say ("ready " + juce::String (position.x) + " " + juce::String (position.y) + " "
-                 + juce::String (editor->getWidth()) + " " + juce::String (editor->getHeight()));
-        }
-        if (quitFile.existsAsFile() || juce::Time::getMillisecondCounter() > deadline)
-        {
+        if (! lifetime.poll (*editor))
             stopTimer();
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-        }
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
@@ -101,10 +88,7 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     juce::AudioBuffer<float> buffer { 2, 512 };
     juce::MidiBuffer midi;
-    juce::File quitFile;
-    juce::uint32 deadline;
-    bool reported = false;
-    int shownTicks = 0;
+    windowhost::Lifetime lifetime;
 };
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::StringPairArray& options)

@@ -10,6 +10,7 @@
 // The settings file goes to --documents (a scratch folder).
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "WindowHostLifetime.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,11 +20,7 @@
 
 namespace
 {
-void say (const juce::String& line)
-{
-    std::printf ("%s\n", line.toRawUTF8());
-    std::fflush (stdout);
-}
+using windowhost::say;
 
 class ParameterReporter : public juce::AudioProcessorListener
 {
@@ -39,8 +36,7 @@ class Host : private juce::Timer
 {
 public:
     Host (const juce::File& documents, juce::File quitFileToWatch, int seconds)
-        : quitFile (std::move (quitFileToWatch)),
-          deadline (juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000u)
+        : lifetime (std::move (quitFileToWatch), seconds)
     {
         processor.addListener (&reporter);
         editor = std::make_unique<VexilorPolyvoxeterAudioProcessorEditor> (processor, Tavrik::Vexilor::PresetFolders (documents, documents));
@@ -60,32 +56,19 @@ public:
 private:
     void timerCallback() override
     {
-        if (! reported && editor->isShowing() && editor->getPeer() != nullptr && ++shownTicks > 10)
-        {
-            reported = true;
-            const auto position = editor->getScreenPosition();
-            say ("ready " + juce::String (position.x) + " " + juce::String (position.y) + " "
-                 + juce::String (editor->getWidth()) + " " + juce::String (editor->getHeight()));
-        }
-        if (const int modal = juce::ModalComponentManager::getInstance()->getNumModalComponents(); reported && modal != modalCount)
+        if (! lifetime.poll (*editor))
+            return stopTimer();
+        if (const int modal = juce::ModalComponentManager::getInstance()->getNumModalComponents(); lifetime.isReady() && modal != modalCount)
         {
             modalCount = modal;
             say ("modal " + juce::String (modal));
-        }
-        if (quitFile.existsAsFile() || juce::Time::getMillisecondCounter() > deadline)
-        {
-            stopTimer();
-            juce::MessageManager::getInstance()->stopDispatchLoop();
         }
     }
 
     VexilorPolyvoxeterAudioProcessor processor;
     ParameterReporter reporter;
     std::unique_ptr<VexilorPolyvoxeterAudioProcessorEditor> editor;
-    juce::File quitFile;
-    juce::uint32 deadline;
-    bool reported = false;
-    int shownTicks = 0;
+    windowhost::Lifetime lifetime;
     int modalCount = -1;
 };
 } // namespace

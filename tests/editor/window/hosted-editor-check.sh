@@ -46,14 +46,7 @@ click_panel 334 875
 wait_for "^param pitch1SemiTone $(awk 'BEGIN { printf "%.5f", 1 / 48 }')" 50 \
   || fail "voice 1's step-up button did not reach the $format host"
 
-sleep 0.3 # one refresh, so the picture shows the new states
-import -window root "$artefacts/hosted-editor-$format.png" || fail "no screenshot"
-
-touch "$work/quit"
-for _ in $(seq 50); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$host_pid"
-status=$?
-host_pid=""
-[ "$status" = 0 ] || fail "the $format host exited with status $status"
+screenshot "$artefacts/hosted-editor-$format.png"
+quit_host
 
 echo "hosted $format editor check passed; screenshot: $artefacts/hosted-editor-$format.png"

@@ -26,8 +26,7 @@ click_bar() { # x y in bar pixels
   xdotool mousemove --sync $((x + $1)) $((y + $2)) click 1
 }
 shot() { # name
-  sleep 0.5
-  import -window root "$artefacts/topbar-$1.png" || fail "no screenshot $1"
+  screenshot "$artefacts/topbar-$1.png"
 }
 param_lines() { grep -c '^param ' "$work/host.out"; }
 
@@ -77,11 +76,6 @@ xdotool mousemove --sync $((x + 20)) $((y + 620)) click 1
 wait_for_modal 0 "a click outside did not close About"
 switch_reaches_host 538 "after a click outside About"
 
-touch "$work/quit"
-for _ in $(seq 50); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$host_pid"
-status=$?
-host_pid=""
-[ "$status" = 0 ] || fail "the host exited with status $status"
+quit_host
 
 echo "top bar check passed; screenshots: $artefacts/topbar-*.png"

@@ -31,15 +31,8 @@ wait_for '^param 0 0\.00000' 50 || fail "clicking the footswitch did not switch 
 click_panel 334 875
 wait_for "^param 6 $(awk 'BEGIN { printf "%.5f", 1 / 48 }')" 50 || fail "voice 1's step-up button did not raise the interval"
 
-sleep 0.3 # one refresh, so the picture shows the new states
-import -window root "$artefacts/window-check.png" || fail "no screenshot"
-
-touch "$work/quit"
-for _ in $(seq 50); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$host_pid"
-status=$?
-host_pid=""
-[ "$status" = 0 ] || fail "the host exited with status $status"
+screenshot "$artefacts/window-check.png"
+quit_host
 [ -s "$work/documents/Tavrik/Settings/VexilorPolyvoxeter.setting" ] || fail "closing the window wrote no settings file"
 
 echo "window check passed; screenshot: $artefacts/window-check.png"

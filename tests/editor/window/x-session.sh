@@ -3,7 +3,7 @@
 #
 #   source x-session.sh; start_x_session FIRST_DISPLAY LAST_DISPLAY
 #   start_host HOST_PROGRAM ARGS...; wait_for PATTERN TENTHS; wait_for_window
-#   wait_for_modal COUNT WHAT
+#   wait_for_modal COUNT WHAT; screenshot FILE; quit_host
 #
 # The caller sets `artefacts` and leaves 77 (skipped) to this file when a
 # tool is missing.
@@ -102,4 +102,20 @@ wait_for_modal() { # count, what was expected
     sleep 0.1
   done
   fail "$2: the host reports '${last:-no modal count}', not modal $1"
+}
+
+# The whole screen to FILE, once the last click has been drawn.
+screenshot() { # file
+  sleep 0.5
+  import -window root "$1" || fail "no screenshot $1"
+}
+
+# Asks the host to quit (it watches $work/quit) and fails unless it exits cleanly.
+quit_host() {
+  local status
+  touch "$work/quit"
+  wait "$host_pid"
+  status=$?
+  host_pid=""
+  [ "$status" = 0 ] || fail "the host exited with status $status"
 }
