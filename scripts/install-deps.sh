@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfftw3-dev librubberband-dev
   clang libclang-rt-14-dev
-  valgrind lilv-utils
+  valgrind lilv-utils sox
   xvfb xdotool x11-utils imagemagick
   rst2pdf graphviz poppler-utils
 )

@@ -14,8 +14,12 @@
 // between the bins. Spectra are in double precision with a Kaiser window
 // (beta 20, side lobes far below anything measured here).
 //
-//   polyvoxeter_voice_quality [--rate 44100|48000] [--interval N]
+//   polyvoxeter_voice_quality [--rate 44100|48000] [--interval N] [--map-only | --no-map]
+//
+// Then the sound map of HarmonicNoise.cpp.
 
+#include "Fourier.h"
+#include "HarmonicNoise.h"
 #include "PVPitchShifterFixLen.h"
 
 #include <algorithm>
@@ -30,7 +34,8 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+using quality::transform;
+using quality::twoPi;
 constexpr int analysisLength = 65536;
 constexpr int settleSamples = 8192; // longer than a frame plus its delay at every ratio
 
@@ -74,37 +79,6 @@ double rms (const std::vector<double>& x, int start, int end)
 }
 
 double toDb (double ratio) { return 20.0 * std::log10 (std::max (ratio, 1e-30)); }
-
-//==============================================================================
-/** In-place radix-2 transform of a power-of-two length. */
-void transform (std::vector<std::complex<double>>& a)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap (a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const std::complex<double> unit = std::polar (1.0, -twoPi / (double) len);
-        for (size_t i = 0; i < n; i += len)
-        {
-            std::complex<double> w (1.0, 0.0);
-            for (size_t k = 0; k < len / 2; ++k)
-            {
-                const auto u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= unit;
-            }
-        }
-    }
-}
 
 double besselI0 (double x)
 {
@@ -150,6 +124,22 @@ public:
         for (int i = std::max (0, k - toneHalfWidth); i <= std::min ((int) magnitude.size() - 1, k + toneHalfWidth); ++i)
             best = std::max (best, magnitude[(size_t) i]);
         return best;
+    }
+
+    /** Frequency of the strongest bin within a tone's main lobe, refined by
+        a parabola through the log magnitudes around it. */
+    double peakFrequency (double frequency) const
+    {
+        const int k = bin (frequency);
+        int best = k;
+        for (int i = std::max (1, k - toneHalfWidth); i <= std::min ((int) magnitude.size() - 2, k + toneHalfWidth); ++i)
+            if (magnitude[(size_t) i] > magnitude[(size_t) best])
+                best = i;
+        const double a = std::log (magnitude[(size_t) best - 1] + 1e-300), b = std::log (magnitude[(size_t) best] + 1e-300),
+                     c = std::log (magnitude[(size_t) best + 1] + 1e-300);
+        const double denominator = a - 2.0 * b + c;
+        const double offset = denominator < 0.0 ? 0.5 * (a - c) / denominator : 0.0;
+        return (best + offset) * fs / analysisLength;
     }
 
     /** Strongest bin from 20 Hz to below highest that lies in none of the
@@ -280,11 +270,12 @@ void printFigure (double value, const char* format)
 }
 
 /** Two sines a semitone apart at +7: strongest component up to 10 kHz that
-    is neither shifted tone, relative to the stronger of them. */
+    is neither shifted tone, relative to the stronger of them, and how far
+    each shifted tone lies from its target. */
 void semitonePairs (double fs)
 {
     Voice voice (7.0);
-    std::printf ("  two sines a semitone apart, +7 (spurious to 10 kHz, at):");
+    std::printf ("  two sines a semitone apart, +7: spurious to 10 kHz (at), each tone's error in cents:");
     for (double f : { 220.0, 440.0, 880.0, 1760.0 })
     {
         const double g = f * std::pow (2.0, 1.0 / 12.0);
@@ -293,7 +284,9 @@ void semitonePairs (double fs)
         const double a = f * voice.ratio, b = g * voice.ratio;
         double where = 0.0;
         const double other = spectrum.strongestOther ({ a, b }, 10000.0, where);
-        std::printf ("\n    %4.0f + %4.0f Hz  %6.1f dB (%5.0f Hz)", f, g, toDb (other / std::max (spectrum.tone (a), spectrum.tone (b))), where);
+        const auto cents = [&] (double target) { return 1200.0 * std::log2 (spectrum.peakFrequency (target) / target); };
+        std::printf ("\n    %4.0f + %4.0f Hz  %6.1f dB (%5.0f Hz)  %+6.1f %+6.1f ct", f, g,
+                     toDb (other / std::max (spectrum.tone (a), spectrum.tone (b))), where, cents (a), cents (b));
     }
     std::printf ("\n");
 }
@@ -303,41 +296,52 @@ int main (int argc, char** argv)
 {
     std::vector<double> rates { 44100.0, 48000.0 };
     std::vector<int> intervals { -24, -12, -5, 3, 4, 5, 7, 12, 24 };
-    for (int i = 1; i + 1 < argc; i += 2)
+    std::vector<int> mapIntervals { -24, -12, -7, -5, -3, 3, 4, 7, 12, 24 };
+    bool voiceFigures = true, soundMap = true;
+    for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp (argv[i], "--rate") == 0)
-            rates = { std::atof (argv[i + 1]) };
-        else if (std::strcmp (argv[i], "--interval") == 0)
-            intervals = { std::atoi (argv[i + 1]) };
+        if (std::strcmp (argv[i], "--rate") == 0 && i + 1 < argc)
+            rates = { std::atof (argv[++i]) };
+        else if (std::strcmp (argv[i], "--interval") == 0 && i + 1 < argc)
+            intervals = mapIntervals = { std::atoi (argv[++i]) };
+        else if (std::strcmp (argv[i], "--map-only") == 0)
+            voiceFigures = false;
+        else if (std::strcmp (argv[i], "--no-map") == 0)
+            soundMap = false;
     }
 
-    std::printf ("One harmony voice, all figures in dB.\n"
-                 "level: output over input for steady sines 100 Hz .. 5 kHz (a semitone grid; shifted tone up to 10 kHz);\n"
-                 "spurious: strongest other component up to 10 kHz relative to a steady tone, per input tone, and up to\n"
-                 "  Nyquist (worst tone; includes the images the frames' interpolation leaves near Nyquist);\n"
-                 "pre-echo: largest output before a tone burst can arrive, relative to the burst, per burst tone.\n");
-    for (double fs : rates)
+    if (voiceFigures)
     {
-        std::printf ("\n%.0f Hz\n", fs);
-        std::printf ("  interval   level min .. max  spread (lowest at) | spurious  220    440   1000   2500 Hz | to Nyquist (at)   |"
-                     " pre-echo  440   1000   2500 Hz\n");
-        for (int semitones : intervals)
+        std::printf ("One harmony voice, all figures in dB.\n"
+                     "level: output over input for steady sines 100 Hz .. 5 kHz (a semitone grid; shifted tone up to 10 kHz);\n"
+                     "spurious: strongest other component up to 10 kHz relative to a steady tone, per input tone, and up to\n"
+                     "  Nyquist (worst tone; includes the images the frames' interpolation leaves near Nyquist);\n"
+                     "pre-echo: largest output before a tone burst can arrive, relative to the burst, per burst tone.\n");
+        for (double fs : rates)
         {
-            Voice voice (semitones);
-            const auto levels = steadyLevels (voice, fs);
-            const auto spur = spurious (voice, fs);
-            const auto echo = preEcho (voice, fs);
-            std::printf ("  %+4d      %7.2f .. %6.2f  %6.2f (%5.0f Hz) |        ", semitones, levels.lowest, levels.highest,
-                         levels.highest - levels.lowest, levels.lowestAt);
-            for (double v : spur.perTone)
-                printFigure (v, " %6.1f");
-            std::printf ("    | %6.1f (%5.0f Hz) |        ", spur.anywhere, spur.anywhereAt);
-            for (double v : echo)
-                printFigure (v, " %6.1f");
-            std::printf ("\n");
-            std::fflush (stdout);
+            std::printf ("\n%.0f Hz\n", fs);
+            std::printf ("  interval   level min .. max  spread (lowest at) | spurious  220    440   1000   2500 Hz | to Nyquist (at)   |"
+                         " pre-echo  440   1000   2500 Hz\n");
+            for (int semitones : intervals)
+            {
+                Voice voice (semitones);
+                const auto levels = steadyLevels (voice, fs);
+                const auto spur = spurious (voice, fs);
+                const auto echo = preEcho (voice, fs);
+                std::printf ("  %+4d      %7.2f .. %6.2f  %6.2f (%5.0f Hz) |        ", semitones, levels.lowest, levels.highest,
+                             levels.highest - levels.lowest, levels.lowestAt);
+                for (double v : spur.perTone)
+                    printFigure (v, " %6.1f");
+                std::printf ("    | %6.1f (%5.0f Hz) |        ", spur.anywhere, spur.anywhereAt);
+                for (double v : echo)
+                    printFigure (v, " %6.1f");
+                std::printf ("\n");
+                std::fflush (stdout);
+            }
+            semitonePairs (fs);
         }
-        semitonePairs (fs);
     }
+    if (soundMap)
+        quality::printSoundMap (rates, mapIntervals);
     return 0;
 }
