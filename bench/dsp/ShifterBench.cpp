@@ -77,7 +77,8 @@ void phaseStep (benchmark::State& state)
     const int n = (int) state.range (0), half = n / 2;
     std::mt19937 generator (3);
     std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> spectrum ((size_t) n), lastPhase ((size_t) half + 1), phaseSum ((size_t) half + 1);
+    std::vector<float> spectrum ((size_t) n), lastPhase ((size_t) half + 1), phaseSum ((size_t) half + 1),
+        lastMagnitude ((size_t) half + 1);
     for (auto& x : spectrum)
         x = uniform (generator);
     const float step = (float) (n / 4 * 6.2831855 / n);
@@ -86,9 +87,11 @@ void phaseStep (benchmark::State& state)
     for (auto _ : state)
     {
         if constexpr (fast)
-            phasevocoder::advanceBinPhases (spectrum.data(), lastPhase.data(), phaseSum.data(), half, step, 1.4983071f, scratch);
+            phasevocoder::advanceBinPhases (spectrum.data(), lastPhase.data(), phaseSum.data(), lastMagnitude.data(), half, step,
+                                            1.4983071f, scratch);
         else
-            phasevocoder::advanceBinPhasesLibrary (spectrum.data(), lastPhase.data(), phaseSum.data(), half, step, 1.4983071f);
+            phasevocoder::advanceBinPhasesLibrary (spectrum.data(), lastPhase.data(), phaseSum.data(), lastMagnitude.data(), half,
+                                                   step, 1.4983071f);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * (half - 1));

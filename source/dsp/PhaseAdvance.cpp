@@ -25,22 +25,10 @@ float wrapPhase (float x)
 void PhaseStepScratch::allocate (int newMaxHalf)
 {
     maxHalf = newMaxHalf;
-    // Two zero bins before bin 1 (bins -1 and 0); after the last bin two zero
-    // bins plus a vector's reach of the peak comparisons. The other arrays
-    // take whole vectors past the last bin.
-    const auto length = (size_t) maxHalf + 16;
-    magnitudes = std::make_unique<float[]> (length);
-    peakSums = std::make_unique<float[]> (length);
-    peakPhases = std::make_unique<float[]> (length);
-    bits = std::make_unique<int32_t[]> (length);
-    // Peaks are at least three bins apart: a list of a third of the bins,
-    // entry 0, the stand-ins after the last peak and a vector's overhang.
-    const auto listLength = (size_t) maxHalf / 3 + 32;
-    listBins = std::make_unique<int32_t[]> (listLength);
-    listUpperFrom = std::make_unique<int32_t[]> (listLength);
-    listPhases = std::make_unique<float[]> (listLength);
-    listLastPhases = std::make_unique<float[]> (listLength);
-    listSums = std::make_unique<float[]> (listLength);
+    // Room for a vector past the last bin; peaks are at least three bins
+    // apart, so a third of the bins (and a few) hold every peak.
+    magnitudes = std::make_unique<float[]> ((size_t) maxHalf + 16);
+    peaks = std::make_unique<LockedPeak[]> ((size_t) maxHalf / 3 + 4);
 }
 
 namespace
@@ -174,16 +162,13 @@ namespace
         phases within [-pi, pi]): with a as in wrap, below 6 pi, fmod (a, 2 pi)
         removes at most two turns, one at a time, and each subtraction is
         exact (Sterbenz), so no quotient is needed. */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE V wrapNearby (V x)
+    inline float wrapNearby (float x)
     {
-        const V sign = simd::bitAnd (x, V::broadcast (-0.0f));
-        const V halfTurn = simd::bitOr (sign, V::broadcast (pi));
-        const V a = simd::bitXor (x + halfTurn, sign);
-        const V turn = V::broadcast (twoPi);
-        const V r = (a - simd::bitAnd (simd::greaterOrEqual (a, turn), turn))
-                    - simd::bitAnd (simd::greaterOrEqual (a, V::broadcast (2.0f * twoPi)), turn);
-        return simd::bitXor (r, sign) - halfTurn;
+        const bool negative = std::signbit (x);
+        const float halfTurn = negative ? -pi : pi;
+        const float a = std::abs (x + halfTurn);
+        const float r = (a - (a >= twoPi ? twoPi : 0.0f)) - (a >= 2.0f * twoPi ? twoPi : 0.0f);
+        return (negative ? -r : r) - halfTurn;
     }
 
     /** Frames whose wrapped values all stay below wrapRange. */
@@ -229,12 +214,92 @@ namespace
     }
 
     //==========================================================================
-    // The vector paths, in five passes over bins 1 .. half - 1: polar form;
-    // every bin's phase as if it were a peak; the peaks, and for every bin
-    // the synthesis and analysed phase of the peak it follows; the locked
-    // phase of the other bins; back to rectangular form. Separate passes
-    // keep each one's chain of dependent operations short, so the processor
-    // keeps more bins in flight.
+    // Which bins follow a peak. A peak leads the bins around it only where it
+    // stands for one partial the frame resolves, or where it has just begun:
+    //   - resolved: the bins two away hold at most resolvedSide of it (a
+    //     lone partial's Hann main lobe is four bins wide, so they hold at
+    //     most 0.2 of its peak), and each bin beside it turned with it since
+    //     the last frame, within steadyTurn;
+    //   - begun: it rose to more than 1 / onsetRise of its last magnitude,
+    //     so there is no history a partial could keep.
+    // A leading peak's bins reach from it downhill towards the troughs on
+    // either side (quiet bins, under quietShare of the peak, count as
+    // downhill), and never past halfway to the next peak. Partials that lie
+    // closer than the frame resolves therefore keep the classic step, and a
+    // partial the peak test misses is never pulled to a neighbour's phase.
+
+    constexpr float resolvedSide = 0.22f;
+    constexpr float steadyTurn = 0.5f;
+    constexpr float onsetRise = 0.25f;
+    constexpr float quietShare = 0.05f;
+
+    /** magnitude and phase: this frame's bins 1 .. half - 1; lastPhase and
+        lastMagnitude: the previous frame's. Writes the leading peaks with
+        their bins into locked and returns how many. */
+    int findLeadingPeaks (const float* magnitude, const float* phase, const float* lastPhase, const float* lastMagnitude,
+                          int half, LockedPeak* locked)
+    {
+        const auto m = [&] (int k) { return k >= 1 && k < half ? magnitude[k] : 0.0f; };
+
+        int count = 0;
+        for (int k = 1; k < half; ++k)
+        {
+            const float v = magnitude[k];
+            if (v > m (k - 1) && v > m (k - 2) && v >= m (k + 1) && v >= m (k + 2))
+                locked[count++].bin = k;
+        }
+
+        int leading = 0, previous = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            const int peak = locked[i].bin, next = i + 1 < count ? locked[i + 1].bin : 0;
+            const float top = magnitude[peak];
+            bool leads = lastMagnitude[peak] < onsetRise * top;
+            if (! leads)
+            {
+                leads = m (peak - 2) <= resolvedSide * top && m (peak + 2) <= resolvedSide * top;
+                for (int j = peak - 1; leads && j <= peak + 1; j += 2)
+                    if (j >= 1 && j < half)
+                        leads = std::abs (wrapPhase ((phase[j] - phase[peak]) - (lastPhase[j] - lastPhase[peak]))) <= steadyTurn;
+            }
+            if (leads)
+            {
+                // Halfway between two peaks belongs to the upper one.
+                const int low = previous == 0 ? 1 : (previous + peak + 1) / 2;
+                const int high = next == 0 ? half : (peak + next + 1) / 2;
+                const float quiet = quietShare * top;
+                int from = peak, to = peak + 1;
+                while (from > low && (magnitude[from - 1] <= magnitude[from] || magnitude[from - 1] < quiet))
+                    --from;
+                while (to < high && (magnitude[to] <= magnitude[to - 1] || magnitude[to] < quiet))
+                    ++to;
+                locked[leading++] = { peak, from, to };
+            }
+            previous = peak;
+        }
+        return leading;
+    }
+
+    /** The bins of each leading peak keep the phase difference to it that
+        the analysis found: s[j] = wrap (s[p] + phi[j] - phi[p]). */
+    void followLeadingPeaks (float* phaseSum, const float* phase, const LockedPeak* locked, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& peak = locked[i];
+            const float sum = phaseSum[peak.bin], analysed = phase[peak.bin];
+            for (int j = peak.from; j < peak.to; ++j)
+                if (j != peak.bin)
+                    phaseSum[j] = wrapNearby ((sum + phase[j]) - analysed);
+        }
+    }
+
+    //==========================================================================
+    // The vector paths: polar form; the leading peaks and their bins (one
+    // bin at a time, few of them); every bin's classic phase; the bins that
+    // follow a peak; back to rectangular form. Separate passes keep each
+    // one's chain of dependent operations short, so the processor keeps
+    // more bins in flight.
 
     /** Bins k .. k + w - 1, of which count < w are real: copies in and out of
         padded lanes, so the last bins get the same arithmetic as the rest. */
@@ -312,104 +377,6 @@ namespace
         }
     }
 
-    inline int lowestSetBit (unsigned bits)
-    {
-#if defined(__GNUC__) || defined(__clang__)
-        return __builtin_ctz (bits);
-#else
-        int i = 0;
-        for (; (bits & 1u) == 0; bits >>= 1)
-            ++i;
-        return i;
-#endif
-    }
-
-    inline int setBitCount (unsigned bits)
-    {
-#if defined(__GNUC__) || defined(__clang__)
-        return __builtin_popcount (bits);
-#else
-        int count = 0;
-        for (; bits != 0; bits &= bits - 1)
-            ++count;
-        return count;
-#endif
-    }
-
-    /** Bins from .. to - 1 follow the peak whose phases are given, in whole
-        vectors: may write up to a vector past to, which a later run (or the
-        padding) takes. */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE void fillRun (float* followedSum, float* followedPhase, int from, int to, float sum, float phase)
-    {
-        const V sumV = V::broadcast (sum), phaseV = V::broadcast (phase);
-        for (int i = from; i < to; i += V::width)
-        {
-            simd::store (followedSum + i, sumV);
-            simd::store (followedPhase + i, phaseV);
-        }
-    }
-
-    /** peakBits[v]: which bins of vector v are peaks (all of them in a frame
-        without peaks); followedSum, followedPhase: for every bin the
-        synthesis and analysed phase of the peak it follows. */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE void findPeaks (const PhaseStepScratch& scratch, const float* lastPhase, const float* phaseSum, int half)
-    {
-        constexpr int w = V::width;
-        float* const magnitude = scratch.magnitudeOfBin0();
-        float* const followedSum = scratch.followedSum();
-        float* const followedPhase = scratch.followedPhase();
-        int32_t* const peakBits = scratch.peakBits();
-        magnitude[-1] = magnitude[0] = 0.0f;
-        std::fill_n (magnitude + half, w + 2, 0.0f);
-
-        int previous = 0, vector = 0;
-        for (int k = 1; k < half; k += w, ++vector)
-        {
-            const V m = V::load (magnitude + k);
-            const V isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, V::load (magnitude + k - 1)),
-                                                         simd::greaterThan (m, V::load (magnitude + k - 2))),
-                                           simd::bitAnd (simd::greaterOrEqual (m, V::load (magnitude + k + 1)),
-                                                         simd::greaterOrEqual (m, V::load (magnitude + k + 2))));
-            const int bits = simd::laneBits (isPeak) & ((1 << std::min (w, half - k)) - 1);
-            peakBits[vector] = bits;
-            for (unsigned rest = (unsigned) bits; rest != 0; rest &= rest - 1)
-            {
-                const int peak = k + lowestSetBit (rest);
-                // Up to the peak: bins closer to the previous peak follow it,
-                // the rest (and a bin exactly halfway) this one.
-                const int boundary = previous == 0 ? 1 : (previous + peak + 1) / 2;
-                if (previous != 0)
-                    fillRun<V> (followedSum, followedPhase, previous + 1, boundary, phaseSum[previous], lastPhase[previous]);
-                fillRun<V> (followedSum, followedPhase, boundary, peak + 1, phaseSum[peak], lastPhase[peak]);
-                previous = peak;
-            }
-        }
-
-        if (previous == 0)
-            std::fill_n (peakBits, vector, (1 << w) - 1);
-        else
-        {
-            fillRun<V> (followedSum, followedPhase, previous + 1, half, phaseSum[previous], lastPhase[previous]);
-        }
-    }
-
-    /** Peaks keep their own phase, the other bins follow theirs. */
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE void lock (float* phaseSum, const float* phase, const float* followedSum,
-                                         const float* followedPhase, int bits)
-    {
-        using Int = typename V::Int;
-        int32_t laneBit[V::width];
-        for (int i = 0; i < V::width; ++i)
-            laneBit[i] = 1 << i;
-        const Int lanes = Int::load (laneBit);
-        const V isPeak = simd::equal (Int::broadcast (bits) & lanes, lanes);
-        const V locked = wrapNearby ((V::load (followedSum) + V::load (phase)) - V::load (followedPhase));
-        simd::store (phaseSum, simd::select (isPeak, V::load (phaseSum), locked));
-    }
-
     template <typename V>
     POLYVOXETER_VECTOR_INLINE void toRectangular (float* re, float* negIm, const float* magnitude, const float* synthesis)
     {
@@ -418,28 +385,6 @@ namespace
         const V m = V::load (magnitude);
         simd::store (re, m * cosine);
         simd::store (negIm, -(m * sine));
-    }
-
-    template <typename V>
-    POLYVOXETER_VECTOR_INLINE void lockPass (const float* lastPhase, float* phaseSum, int half,
-                                             const PhaseStepScratch& scratch)
-    {
-        constexpr int w = V::width;
-        const float* const followedSum = scratch.followedSum();
-        const float* const followedPhase = scratch.followedPhase();
-        const int32_t* const peakBits = scratch.peakBits();
-
-        int k = 1, vector = 0;
-        for (; k + w <= half; k += w, ++vector)
-            lock<V> (phaseSum + k, lastPhase + k, followedSum + k, followedPhase + k, peakBits[vector]);
-        if (const int count = half - k; count > 0)
-        {
-            Lanes<w> sum, phase;
-            sum.from (phaseSum + k, count);
-            phase.from (lastPhase + k, count);
-            lock<V> (sum.values, phase.values, followedSum + k, followedPhase + k, peakBits[vector]);
-            sum.to (phaseSum + k, count);
-        }
     }
 
     template <typename V>
@@ -460,14 +405,17 @@ namespace
     }
 
     template <typename V, typename Range>
-    POLYVOXETER_VECTOR_INLINE void advanceAllBins (float* spectrum, float* lastPhase, float* phaseSum, int half,
-                                                   float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
+    POLYVOXETER_VECTOR_INLINE void advanceAllBins (float* spectrum, float* lastPhase, float* phaseSum, float* lastMagnitude,
+                                                   int half, float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
     {
-        polarPass<V> (spectrum, scratch.magnitudeOfBin0(), half);
+        float* const magnitude = scratch.magnitudeOfBin0();
+        polarPass<V> (spectrum, magnitude, half);
+        // The analysed phases now sit where the imaginary parts were.
+        const int leading = findLeadingPeaks (magnitude, spectrum + half, lastPhase, lastMagnitude, half, scratch.lockedPeaks());
         peakPhasePass<V, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
-        findPeaks<V> (scratch, lastPhase, phaseSum, half);
-        lockPass<V> (lastPhase, phaseSum, half, scratch);
-        rectangularPass<V> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
+        followLeadingPeaks (phaseSum, lastPhase, scratch.lockedPeaks(), leading);
+        rectangularPass<V> (spectrum, phaseSum, half, magnitude);
+        std::copy_n (magnitude + 1, half - 1, lastMagnitude + 1);
     }
 
     /** Whether every value wrapped in a frame stays below wrapRange, given
@@ -479,220 +427,27 @@ namespace
         return largest < (double) wrapRange - 1.0;
     }
 
-    void advanceBinPhasesSse2 (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep,
-                               float ratio, const PhaseStepScratch& scratch)
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void advanceOnVectors (float* spectrum, float* lastPhase, float* phaseSum, float* lastMagnitude,
+                                                     int half, float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
     {
         if (phasesStayInRange (half, binPhaseStep, ratio))
-            advanceAllBins<simd::Float4, InRange> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+            advanceAllBins<V, InRange> (spectrum, lastPhase, phaseSum, lastMagnitude, half, binPhaseStep, ratio, scratch);
         else
-            advanceAllBins<simd::Float4, LaneByLane> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+            advanceAllBins<V, LaneByLane> (spectrum, lastPhase, phaseSum, lastMagnitude, half, binPhaseStep, ratio, scratch);
+    }
+
+    void advanceBinPhasesSse2 (float* spectrum, float* lastPhase, float* phaseSum, float* lastMagnitude, int half,
+                               float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
+    {
+        advanceOnVectors<simd::Float4> (spectrum, lastPhase, phaseSum, lastMagnitude, half, binPhaseStep, ratio, scratch);
     }
 
 #if POLYVOXETER_FLOAT8_AVX2
-    //==========================================================================
-    // On AVX2 the peaks are packed into a list in bin order, with a stand-in
-    // far below the first and one far above the last. Only the listed
-    // peaks get the classic phase. Two peaks are never nearer than three bins
-    // (each must beat the bins two away), so a vector of eight bins holds at
-    // most three, and the eight list entries from the last peak before a
-    // vector reach from that peak to the first one after the vector: every
-    // bin finds the peaks either side of it there by its rank among the
-    // vector's peaks, with permutes and without carrying anything from vector
-    // to vector. Four passes after the polar one: peaks and packing; the
-    // classic phase of the listed peaks; locking; rectangular form.
-
-    struct LaneTables
+    POLYVOXETER_AVX2 void advanceBinPhasesAvx2 (float* spectrum, float* lastPhase, float* phaseSum, float* lastMagnitude,
+                                                int half, float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
     {
-        /** Lanes whose bits are set, in order. */
-        int8_t packed[256][8];
-        /** Per lane, how many of the lanes up to and including it are set. */
-        int8_t setUpTo[256][8];
-    };
-
-    constexpr LaneTables makeLaneTables()
-    {
-        LaneTables t {};
-        for (int bits = 0; bits < 256; ++bits)
-        {
-            int count = 0;
-            for (int lane = 0; lane < 8; ++lane)
-            {
-                if ((bits >> lane) & 1)
-                    t.packed[bits][count++] = (int8_t) lane;
-                t.setUpTo[bits][lane] = (int8_t) count;
-            }
-        }
-        return t;
-    }
-
-    constexpr LaneTables laneTables = makeLaneTables();
-    constexpr int32_t noPeakBelow = -(1 << 20), noPeakAbove = 1 << 20; // bins far outside any frame
-
-    POLYVOXETER_AVX2 inline simd::Int8 laneTableRow (const int8_t* row)
-    {
-        return { _mm256_cvtepi8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (row))) };
-    }
-
-    POLYVOXETER_AVX2 inline simd::Int8 permute (simd::Int8 table, simd::Int8 index)
-    {
-        return { _mm256_permutevar8x32_epi32 (table.v, index.v) };
-    }
-
-    POLYVOXETER_AVX2 inline void store (int32_t* p, simd::Int8 a) { _mm256_storeu_si256 (reinterpret_cast<__m256i*> (p), a.v); }
-
-    /** Loads 8 bins from first, padding lanes past half - 1 with zeros
-        (unless the caller knows the vector is whole). */
-    template <bool whole = false>
-    POLYVOXETER_AVX2 inline simd::Float8 loadBins (const float* p, int first, int half)
-    {
-        if (whole || first + 8 <= half)
-            return simd::Float8::load (p + first);
-        Lanes<8> padded;
-        padded.from (p + first, half - first);
-        return simd::Float8::load (padded.values);
-    }
-
-    template <bool whole = false>
-    POLYVOXETER_AVX2 inline void storeBins (float* p, int first, int half, simd::Float8 value)
-    {
-        if (whole || first + 8 <= half)
-            return simd::store (p + first, value);
-        Lanes<8> padded;
-        simd::store (padded.values, value);
-        padded.to (p + first, half - first);
-    }
-
-    /** Peak bits of every vector, and the peaks packed into the list from
-        entry 1: bin, analysed phase, and last phase and phase sum as they
-        were before this frame. Returns the number of peaks. */
-    POLYVOXETER_AVX2 inline int packPeaks (const float* spectrum, const float* lastPhase, const float* phaseSum, int half,
-                                           const PhaseStepScratch& scratch)
-    {
-        using simd::Float8;
-        using simd::Int8;
-        float* const magnitude = scratch.magnitudeOfBin0();
-        magnitude[-1] = magnitude[0] = 0.0f;
-        std::fill_n (magnitude + half, 8 + 2, 0.0f);
-
-        PeakList list = scratch.peakList();
-        alignas (32) static constexpr int32_t laneOffsets[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
-        const Int8 lanes = Int8::load (laneOffsets);
-        int count = 0, vector = 0;
-        for (int k = 1; k < half; k += 8, ++vector)
-        {
-            const Float8 m = Float8::load (magnitude + k);
-            const Float8 isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, Float8::load (magnitude + k - 1)),
-                                                              simd::greaterThan (m, Float8::load (magnitude + k - 2))),
-                                                simd::bitAnd (simd::greaterOrEqual (m, Float8::load (magnitude + k + 1)),
-                                                              simd::greaterOrEqual (m, Float8::load (magnitude + k + 2))));
-            const int bits = simd::laneBits (isPeak) & (k + 8 <= half ? 255 : (1 << (half - k)) - 1);
-            scratch.peakBits()[vector] = bits;
-
-            // Stored whether or not there are peaks: a branch here would be mispredicted often.
-            const Int8 order = laneTableRow (laneTables.packed[bits]);
-            const int at = 1 + count;
-            store (list.bin + at, permute (lanes + Int8::broadcast (k), order));
-            simd::store (list.phase + at, simd::permute (loadBins (spectrum + half, k, half), order));
-            simd::store (list.lastPhase + at, simd::permute (loadBins (lastPhase, k, half), order));
-            simd::store (list.sum + at, simd::permute (loadBins (phaseSum, k, half), order));
-            count += setBitCount ((unsigned) bits);
-        }
-        return count;
-    }
-
-    /** The classic synthesis phase of every listed peak, into its sum, and
-        where the bins between each peak and the next start to follow the
-        next (a bin halfway goes up). The stand-ins must be in place. */
-    template <typename Range>
-    POLYVOXETER_AVX2 inline void classicPhaseOfPeaks (const PeakList& list, int count, float binPhaseStep, float ratio)
-    {
-        using simd::Float8;
-        using simd::Int8;
-        const Float8 step = Float8::broadcast (binPhaseStep), ratioV = Float8::broadcast (ratio);
-        list.upperFrom[0] = noPeakBelow; // every bin before the first peak follows it
-        for (int i = 1; i <= count; i += 8)
-        {
-            const Int8 bin = Int8::load (list.bin + i);
-            store (list.upperFrom + i, Int8 { _mm256_srai_epi32 ((bin + Int8::load (list.bin + i + 1) + Int8::broadcast (1)).v, 1) });
-
-            peakPhase<Float8, Range> (list.phase + i, list.lastPhase + i, list.sum + i, simd::toFloat (bin) * step, ratioV);
-        }
-    }
-
-    /** Bins k .. k + 7: the synthesis phase from the nearest peak, and the
-        analysed phase as the last phase. */
-    template <bool whole>
-    POLYVOXETER_AVX2 inline void lockVector (const float* analysed, float* lastPhase, float* phaseSum, int half, int k,
-                                             int bits, const PeakList& list, int peaksBefore)
-    {
-        using simd::Float8;
-        using simd::Int8;
-        alignas (32) static constexpr int32_t laneOffsets[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
-        alignas (32) static constexpr int32_t laneBit[8] = { 1, 2, 4, 8, 16, 32, 64, 128 };
-        const Int8 bitOfLane = Int8::load (laneBit);
-
-        // Window entry 0 is the last peak before the vector; the peak at or
-        // below a bin is entry (set bits up to it). A peak takes its own
-        // entry, any other bin the next entry once it has passed the halfway
-        // point to it.
-        const Float8 isPeak = simd::equal (Int8::broadcast (bits) & bitOfLane, bitOfLane);
-        const Int8 below = laneTableRow (laneTables.setUpTo[bits]);
-        const Int8 bin = Int8::load (laneOffsets) + Int8::broadcast (k);
-        const Int8 upperFrom = permute (Int8::load (list.upperFrom + peaksBefore), below);
-        const Float8 goesUp = simd::bitAndNot (isPeak, Float8 { _mm256_castsi256_ps (_mm256_cmpgt_epi32 (bin.v, (upperFrom - Int8::broadcast (1)).v)) });
-        const Int8 entry = below - Int8 { _mm256_castps_si256 (goesUp.v) };
-        const Float8 followedSum = simd::permute (Float8::load (list.sum + peaksBefore), entry);
-        const Float8 followedPhase = simd::permute (Float8::load (list.phase + peaksBefore), entry);
-
-        const Float8 phase = loadBins<whole> (analysed, k, half);
-        const Float8 locked = wrapNearby ((followedSum + phase) - followedPhase);
-        storeBins<whole> (phaseSum, k, half, simd::select (isPeak, followedSum, locked));
-        storeBins<whole> (lastPhase, k, half, phase);
-    }
-
-    POLYVOXETER_AVX2 inline void lockPassAvx2 (const float* spectrum, float* lastPhase, float* phaseSum, int half,
-                                               const PhaseStepScratch& scratch)
-    {
-        const int32_t* const peakBits = scratch.peakBits();
-        const PeakList list = scratch.peakList();
-        int peaksBefore = 0, vector = 0, k = 1;
-        for (; k + 8 <= half; k += 8, ++vector)
-        {
-            lockVector<true> (spectrum + half, lastPhase, phaseSum, half, k, peakBits[vector], list, peaksBefore);
-            peaksBefore += setBitCount ((unsigned) peakBits[vector]);
-        }
-        if (k < half)
-            lockVector<false> (spectrum + half, lastPhase, phaseSum, half, k, peakBits[vector], list, peaksBefore);
-    }
-
-    template <typename Range>
-    POLYVOXETER_AVX2 inline void advanceAllBinsAvx2 (float* spectrum, float* lastPhase, float* phaseSum, int half,
-                                                     float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
-    {
-        using simd::Float8;
-        polarPass<Float8> (spectrum, scratch.magnitudeOfBin0(), half);
-        const int peaks = packPeaks (spectrum, lastPhase, phaseSum, half, scratch);
-        if (peaks == 0)
-        {
-            peakPhasePass<Float8, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio); // silence: all classic
-        }
-        else
-        {
-            const PeakList list = scratch.peakList();
-            list.bin[peaks + 1] = noPeakAbove; // so that no bin goes up past the last peak
-            classicPhaseOfPeaks<Range> (list, peaks, binPhaseStep, ratio);
-            lockPassAvx2 (spectrum, lastPhase, phaseSum, half, scratch);
-        }
-        rectangularPass<Float8> (spectrum, phaseSum, half, scratch.magnitudeOfBin0());
-    }
-
-    POLYVOXETER_AVX2 void advanceBinPhasesAvx2 (float* spectrum, float* lastPhase, float* phaseSum, int half,
-                                                float binPhaseStep, float ratio, const PhaseStepScratch& scratch)
-    {
-        if (phasesStayInRange (half, binPhaseStep, ratio))
-            advanceAllBinsAvx2<InRange> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
-        else
-            advanceAllBinsAvx2<LaneByLane> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+        advanceOnVectors<simd::Float8> (spectrum, lastPhase, phaseSum, lastMagnitude, half, binPhaseStep, ratio, scratch);
     }
 #endif
 
@@ -722,7 +477,8 @@ namespace
     };
 
     template <typename Functions>
-    void advanceOneBinAtATime (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio)
+    void advanceOneBinAtATime (float* spectrum, float* lastPhase, float* phaseSum, float* lastMagnitude, int half,
+                               float binPhaseStep, float ratio)
     {
         if (half < 2)
             return;
@@ -734,72 +490,51 @@ namespace
             phase[(size_t) k] = Functions::arcTangent2 (im, re);
         }
 
-        const auto m = [&] (int k) { return magnitude[(size_t) k]; };
-        const auto inRange = [&] (int k) { return k >= 1 && k < half; };
-        std::vector<bool> isPeak ((size_t) half, false);
-        bool anyPeak = false;
-        for (int k = 1; k < half; ++k)
-        {
-            isPeak[(size_t) k] = m (k) > 0.0f && (! inRange (k - 1) || m (k) > m (k - 1)) && (! inRange (k - 2) || m (k) > m (k - 2))
-                                 && (! inRange (k + 1) || m (k) >= m (k + 1)) && (! inRange (k + 2) || m (k) >= m (k + 2));
-            anyPeak = anyPeak || isPeak[(size_t) k];
-        }
+        std::vector<LockedPeak> locked ((size_t) half / 3 + 4);
+        const int leading = findLeadingPeaks (magnitude.data(), phase.data(), lastPhase, lastMagnitude, half, locked.data());
 
         for (int k = 1; k < half; ++k)
         {
-            if (isPeak[(size_t) k] || ! anyPeak)
-            {
-                const float expected = (float) k * binPhaseStep;
-                const float deviation = wrapPhase (phase[(size_t) k] - lastPhase[k] - expected);
-                synthesis[(size_t) k] = wrapPhase ((deviation + expected) * ratio + phaseSum[k]);
-            }
+            const float expected = (float) k * binPhaseStep;
+            const float deviation = wrapPhase (phase[(size_t) k] - lastPhase[k] - expected);
+            synthesis[(size_t) k] = wrapPhase ((deviation + expected) * ratio + phaseSum[k]);
         }
-        for (int k = 1; anyPeak && k < half; ++k)
-        {
-            if (isPeak[(size_t) k])
-                continue;
-            int peak = 0;
-            for (int distance = 1; peak == 0; ++distance)
-            {
-                if (inRange (k + distance) && isPeak[(size_t) (k + distance)])
-                    peak = k + distance; // the upper one first: halfway goes up
-                else if (inRange (k - distance) && isPeak[(size_t) (k - distance)])
-                    peak = k - distance;
-            }
-            synthesis[(size_t) k] = wrapPhase (synthesis[(size_t) peak] + phase[(size_t) k] - phase[(size_t) peak]);
-        }
+        followLeadingPeaks (synthesis.data(), phase.data(), locked.data(), leading);
 
         for (int k = 1; k < half; ++k)
         {
             float sine, cosine;
             Functions::sineCosine (synthesis[(size_t) k], sine, cosine);
-            spectrum[k] = m (k) * cosine;
-            spectrum[half + k] = -(m (k) * sine);
+            spectrum[k] = magnitude[(size_t) k] * cosine;
+            spectrum[half + k] = -(magnitude[(size_t) k] * sine);
             lastPhase[k] = phase[(size_t) k];
             phaseSum[k] = synthesis[(size_t) k];
+            lastMagnitude[k] = magnitude[(size_t) k];
         }
     }
 } // namespace
 
-void advanceBinPhasesReference (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio)
+void advanceBinPhasesReference (float* spectrum, float* lastPhase, float* phaseSum, float* lastMagnitude, int half,
+                                float binPhaseStep, float ratio)
 {
-    advanceOneBinAtATime<PolynomialFunctions> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+    advanceOneBinAtATime<PolynomialFunctions> (spectrum, lastPhase, phaseSum, lastMagnitude, half, binPhaseStep, ratio);
 }
 
-void advanceBinPhasesLibrary (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio)
+void advanceBinPhasesLibrary (float* spectrum, float* lastPhase, float* phaseSum, float* lastMagnitude, int half,
+                              float binPhaseStep, float ratio)
 {
-    advanceOneBinAtATime<LibraryFunctions> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
+    advanceOneBinAtATime<LibraryFunctions> (spectrum, lastPhase, phaseSum, lastMagnitude, half, binPhaseStep, ratio);
 }
 
-void advanceBinPhases (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio,
-                       const PhaseStepScratch& scratch)
+void advanceBinPhases (float* spectrum, float* lastPhase, float* phaseSum, float* lastMagnitude, int half, float binPhaseStep,
+                       float ratio, const PhaseStepScratch& scratch)
 {
     if (half < 2)
         return;
 #if POLYVOXETER_FLOAT8_AVX2
     if (simd::useAvx2())
-        return advanceBinPhasesAvx2 (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+        return advanceBinPhasesAvx2 (spectrum, lastPhase, phaseSum, lastMagnitude, half, binPhaseStep, ratio, scratch);
 #endif
-    advanceBinPhasesSse2 (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch);
+    advanceBinPhasesSse2 (spectrum, lastPhase, phaseSum, lastMagnitude, half, binPhaseStep, ratio, scratch);
 }
 } // namespace phasevocoder

@@ -6,27 +6,37 @@
 /** The phase-vocoder step on the bins of one frame, in place.
 
     For every bin k from 1 to half - 1 of a spectrum in the RealFFT layout,
-    with magnitude m[k] and analysed phase phi[k]:
+    with magnitude m[k] and analysed phase phi[k], and lastPhase, lastMagnitude
+    the previous frame's (zero after a reset):
 
-    - k is a peak when m[k] > m[k - 1], m[k] > m[k - 2], m[k] >= m[k + 1] and
-      m[k] >= m[k + 2], where neighbours outside 1 .. half - 1 count as zero
-      (so a zero magnitude is never a peak);
-    - a peak's synthesis phase is the classic one: e = k * binPhaseStep,
-      d = wrap (phi - lastPhase[k] - e), s = wrap ((d + e) * ratio + phaseSum[k]);
-    - every other bin j follows its nearest peak p (halfway between two, the
-      upper one): s[j] = wrap (s[p] + phi[j] - phi[p]), so the bins that carry
-      one partial keep the phase relation the analysis found and the partial
-      cannot cancel itself; a frame without peaks (silence) takes the classic
-      phase in every bin;
-    - the bin becomes m e^(i s); lastPhase[k] = phi, phaseSum[k] = s.
-    DC and Nyquist stay as analysed.
+    1. Every bin gets the classic phase: e = k * binPhaseStep,
+       d = wrap (phi - lastPhase[k] - e), s = wrap ((d + e) * ratio + phaseSum[k]).
+    2. k is a peak when m[k] > m[k - 1], m[k] > m[k - 2], m[k] >= m[k + 1] and
+       m[k] >= m[k + 2], where neighbours outside 1 .. half - 1 count as zero.
+    3. A peak p leads the bins around it when
+       - it has just begun: lastMagnitude[p] < 0.25 m[p]; or
+       - it is a resolved, steady partial: m[p - 2] <= 0.22 m[p] and
+         m[p + 2] <= 0.22 m[p], and for each of p - 1, p + 1 within range,
+         |wrap ((phi[j] - phi[p]) - (lastPhase[j] - lastPhase[p]))| <= 0.5.
+    4. A leading peak's bins: from p outwards on each side, while the next bin
+       is no louder than the one before it or quieter than 0.05 m[p], and
+       never past halfway to the neighbouring peak (any peak, leading or not;
+       a bin exactly halfway belongs to the upper peak). Each of them takes
+       s[j] = wrap (s[p] + phi[j] - phi[p]), so the bins of one partial keep
+       the phase relation the analysis found and the partial cannot cancel
+       itself. Every other bin keeps its classic phase: where partials lie
+       closer than the frame resolves, or where a partial was not found as a
+       peak, no bin is pulled to another partial's frequency.
+    5. The bin becomes m e^(i s); lastPhase[k] = phi, phaseSum[k] = s,
+       lastMagnitude[k] = m. DC and Nyquist stay as analysed.
 
     This is where a shifter spends most of its time, so the audio path works
     on vectors (four bins on SSE2, eight on AVX2 with FMA where the processor
-    has them) with polynomial arc tangent and sine/cosine. The reference runs
+    has them) with polynomial arc tangent and sine/cosine; the peaks and their
+    bins are found one at a time, alike on every path. The reference runs
     the same polynomials one bin at a time; every path carries on the same
-    phase bits as the reference (lastPhase, phaseSum), and the same
-    rectangular values up to rounding (AVX2 fuses the sine and cosine's
+    phase bits as the reference (lastPhase, phaseSum, lastMagnitude), and the
+    same rectangular values up to rounding (AVX2 fuses the sine and cosine's
     multiply-adds). wrap is exact on every path (see wrapPhase), so the
     phases never depend on the instruction set. */
 namespace phasevocoder
@@ -38,12 +48,10 @@ constexpr float twoPi = 6.2831855f;
     fmod (x - pi, 2 pi) + pi below, in float. */
 float wrapPhase (float x);
 
-/** Peaks in bin order from entry 1, as the AVX2 step lists them; upperFrom
-    is the first bin that follows the next entry rather than this one. */
-struct PeakList
+/** A peak that leads bins from .. to - 1 (itself among them). */
+struct LockedPeak
 {
-    int32_t *bin, *upperFrom;
-    float *phase, *lastPhase, *sum;
+    int32_t bin, from, to;
 };
 
 /** Working memory of the step for frames of up to maxHalf bins; allocated
@@ -54,32 +62,28 @@ public:
     void allocate (int maxHalf);
     int capacity() const { return maxHalf; }
 
-    /** Magnitudes with two zero bins either side and room for a vector past the end. */
-    float* magnitudeOfBin0() const { return magnitudes.get() + 1; }
-    /** Per bin, the synthesis and analysed phase of the peak it follows (SSE2). */
-    float* followedSum() const { return peakSums.get(); }
-    float* followedPhase() const { return peakPhases.get(); }
-    /** Per vector of bins, which of them are peaks. */
-    int32_t* peakBits() const { return bits.get(); }
-    /** The peaks as a list (AVX2). */
-    PeakList peakList() const { return { listBins.get(), listUpperFrom.get(), listPhases.get(), listLastPhases.get(), listSums.get() }; }
+    /** Magnitudes by bin, with room for a vector past the last one. */
+    float* magnitudeOfBin0() const { return magnitudes.get(); }
+    /** Room for every peak of a frame (peaks are at least three bins apart). */
+    LockedPeak* lockedPeaks() const { return peaks.get(); }
 
 private:
-    std::unique_ptr<float[]> magnitudes, peakSums, peakPhases, listPhases, listLastPhases, listSums;
-    std::unique_ptr<int32_t[]> bits, listBins, listUpperFrom;
+    std::unique_ptr<float[]> magnitudes;
+    std::unique_ptr<LockedPeak[]> peaks;
     int maxHalf = 0;
 };
 
 // Audio thread. scratch must hold half bins; lastPhase and phaseSum hold
 // phases within [-pi, pi], as the step leaves them.
-void advanceBinPhases (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio,
-                       const PhaseStepScratch& scratch);
+void advanceBinPhases (float* spectrum, float* lastPhase, float* phaseSum, float* lastMagnitude, int half,
+                       float binPhaseStep, float ratio, const PhaseStepScratch& scratch);
 
-/** The same one bin at a time, with the nearest peak found by searching outwards. */
-void advanceBinPhasesReference (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep,
-                                float ratio);
+/** The same one bin at a time. */
+void advanceBinPhasesReference (float* spectrum, float* lastPhase, float* phaseSum, float* lastMagnitude, int half,
+                                float binPhaseStep, float ratio);
 
 /** The reference with the C library's atan2, cos and sin instead of the
     polynomials: what their accuracy is measured against. */
-void advanceBinPhasesLibrary (float* spectrum, float* lastPhase, float* phaseSum, int half, float binPhaseStep, float ratio);
+void advanceBinPhasesLibrary (float* spectrum, float* lastPhase, float* phaseSum, float* lastMagnitude, int half,
+                              float binPhaseStep, float ratio);
 } // namespace phasevocoder

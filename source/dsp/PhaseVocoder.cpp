@@ -60,6 +60,7 @@ void PhaseVocoderChannel::allocate (int newFifoCapacity, int newFrameCapacity, i
     accumulator = std::make_unique<float[]> ((size_t) fifoCapacity);
     lastPhase = std::make_unique<float[]> ((size_t) binCapacity);
     phaseSum = std::make_unique<float[]> ((size_t) binCapacity);
+    lastMagnitude = std::make_unique<float[]> ((size_t) binCapacity);
     accumulatorStart = 0;
     accumulatorExtent = 0;
 }
@@ -71,6 +72,7 @@ void PhaseVocoderChannel::clear()
     std::fill_n (accumulator.get() + accumulatorStart, accumulatorExtent, 0.0f);
     std::fill_n (lastPhase.get(), binCapacity, 0.0f);
     std::fill_n (phaseSum.get(), binCapacity, 0.0f);
+    std::fill_n (lastMagnitude.get(), binCapacity, 0.0f);
     accumulatorStart = 0;
     accumulatorExtent = 0;
 }
@@ -82,6 +84,7 @@ void PhaseVocoderChannel::copyFrom (const PhaseVocoderChannel& other)
     std::copy_n (other.accumulator.get(), fifoCapacity, accumulator.get());
     std::copy_n (other.lastPhase.get(), binCapacity, lastPhase.get());
     std::copy_n (other.phaseSum.get(), binCapacity, phaseSum.get());
+    std::copy_n (other.lastMagnitude.get(), binCapacity, lastMagnitude.get());
     accumulatorStart = other.accumulatorStart;
     accumulatorExtent = other.accumulatorExtent;
 }
@@ -420,6 +423,20 @@ namespace
         const phasevocoder::PhaseStepScratch& phaseStepScratch;
     };
 
+    /** Reading a frame r times faster moves every bin k to k r: bins at or
+        above (N / 2) / r would pass Nyquist and fold back as inharmonic
+        tones, so for r above 1 they are silenced before the inverse. */
+    inline void removeBinsThatWouldAlias (float* spectrum, int half, float ratio)
+    {
+        if (! (ratio > 1.0f))
+            return;
+        const int first = std::max (1, (int) std::ceil ((double) half / (double) ratio));
+        for (int k = first; k <= half; ++k)
+            spectrum[k] = 0.0f; // real parts, Nyquist's included
+        for (int k = first; k < half; ++k)
+            spectrum[half + k] = 0.0f;
+    }
+
     /** L = N: the positions are the samples themselves. */
     template <typename V>
     POLYVOXETER_VECTOR_INLINE void addUnresampledFrame (const FrameData& f, float* accumulator)
@@ -470,7 +487,9 @@ namespace
 
         plan.transform->forward (f.spectrum, f.work);
         phasevocoder::advanceBinPhases (f.spectrum, f.channel.lastPhase.get(), f.channel.phaseSum.get(),
-                                        plan.halfFrame, plan.binPhaseStep, f.ratio, f.phaseStepScratch);
+                                        f.channel.lastMagnitude.get(), plan.halfFrame, plan.binPhaseStep, f.ratio,
+                                        f.phaseStepScratch);
+        removeBinsThatWouldAlias (f.spectrum, plan.halfFrame, f.ratio);
 
         // Squeeze or stretch the frame to L = N / ratio samples, which moves every
         // frequency by the ratio, and add it into the accumulator. L is kept

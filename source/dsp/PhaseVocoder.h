@@ -81,7 +81,7 @@ public:
     /** Hands the next hop samples to the output FIFO and slides past them. */
     void emitHop (int hop);
 
-    std::unique_ptr<float[]> inputFifo, outputFifo, accumulator, lastPhase, phaseSum;
+    std::unique_ptr<float[]> inputFifo, outputFifo, accumulator, lastPhase, phaseSum, lastMagnitude;
     int fifoCapacity = 0;
     int frameCapacity = 0;
     int binCapacity = 0;

@@ -246,6 +246,44 @@ INSTANTIATE_TEST_SUITE_P (Tones, ShifterPurityTest,
                           });
 
 // ---------------------------------------------------------------------------
+// Low, rich sources keep their harmonics: partials closer than a frame
+// resolves must not take one another's phase. Upward voices do not fold
+// partials above Nyquist back into the band.
+
+struct HarmonicCase
+{
+    const char* name;
+    double fundamental;
+    int semitones;
+    double sampleRate;
+    double limitDb; // noise-to-harmonic ratio at most this
+};
+
+class ShifterHarmonicTest : public ::testing::TestWithParam<HarmonicCase>
+{
+};
+
+TEST_P (ShifterHarmonicTest, ASawtoothComesOutAsTheShiftedSawtoothWithoutInharmonicNoise)
+{
+    const auto c = GetParam();
+    const double ratio = std::pow (2.0, c.semitones / 12.0);
+    auto shifter = plannedShifter ((float) ratio);
+    const int start = (int) (0.3 * c.sampleRate);
+    const auto y = processMono (*shifter, sawtooth (c.fundamental, c.sampleRate, start + 65536));
+    EXPECT_LT (noiseToHarmonicDb (y, start, c.sampleRate, c.fundamental * ratio), c.limitDb) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Sources, ShifterHarmonicTest,
+                          ::testing::Values (HarmonicCase { "LowEThreeDown", 82.41, -3, 48000.0, -20.0 },
+                                             HarmonicCase { "AFiveDown", 110.0, -5, 48000.0, -20.0 },
+                                             HarmonicCase { "AOctaveDown", 110.0, -12, 48000.0, -20.0 },
+                                             HarmonicCase { "AFifthDown", 110.0, -7, 44100.0, -20.0 },
+                                             HarmonicCase { "DFourDown", 146.83, -5, 48000.0, -20.0 },
+                                             HarmonicCase { "ATwoOctavesUp", 440.0, 24, 48000.0, -30.0 },
+                                             HarmonicCase { "AOctaveUp", 220.0, 12, 44100.0, -35.0 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// ---------------------------------------------------------------------------
 // Channels.
 
 TEST (PVPitchShifterFixLen, MonoProcessingLeavesTheRightChannelAlone)

@@ -16,10 +16,11 @@ namespace
 {
 struct BinState
 {
-    std::vector<float> spectrum, lastPhase, phaseSum;
+    std::vector<float> spectrum, lastPhase, phaseSum, lastMagnitude;
 
     explicit BinState (int half)
-        : spectrum ((size_t) (2 * half), 0.0f), lastPhase ((size_t) (half + 1), 0.0f), phaseSum ((size_t) (half + 1), 0.0f)
+        : spectrum ((size_t) (2 * half), 0.0f), lastPhase ((size_t) (half + 1), 0.0f), phaseSum ((size_t) (half + 1), 0.0f),
+          lastMagnitude ((size_t) (half + 1), 0.0f)
     {
     }
 
@@ -32,7 +33,8 @@ struct BinState
         auto same = [] (const std::vector<float>& a, const std::vector<float>& b) {
             return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
         };
-        if (! same (lastPhase, other.lastPhase) || ! same (phaseSum, other.phaseSum) || spectrum.size() != other.spectrum.size())
+        if (! same (lastPhase, other.lastPhase) || ! same (phaseSum, other.phaseSum) || ! same (lastMagnitude, other.lastMagnitude)
+            || spectrum.size() != other.spectrum.size())
             return false;
         const size_t half = spectrum.size() / 2;
         if (spectrum[0] != other.spectrum[0] || spectrum[half] != other.spectrum[half])
@@ -63,6 +65,8 @@ BinState randomState (int half, unsigned seed)
             s.spectrum[(size_t) (half + k)] = m * std::sin (p);
         s.lastPhase[(size_t) k] = phase (generator);
         s.phaseSum[(size_t) k] = phase (generator);
+        // Half the bins rose from far below (a note begins), half were as loud before.
+        s.lastMagnitude[(size_t) k] = m * (k % 2 == 0 ? 1e-3f : 1.0f);
     }
     const float awkward[][2] = { { 0.0f, 0.0f }, { -0.0f, 0.0f }, { 0.0f, -0.0f }, { -0.0f, -0.0f },
                                  { -1.0f, 0.0f }, { -1.0f, -0.0f }, { 0.0f, 1.0f }, { 0.0f, -1.0f },
@@ -104,12 +108,13 @@ std::vector<Path> paths()
 void step (Path path, BinState& s, int half, float binPhaseStep, float ratio)
 {
     if (path == Path::reference)
-        return phasevocoder::advanceBinPhasesReference (s.spectrum.data(), s.lastPhase.data(), s.phaseSum.data(), half,
-                                                        binPhaseStep, ratio);
+        return phasevocoder::advanceBinPhasesReference (s.spectrum.data(), s.lastPhase.data(), s.phaseSum.data(),
+                                                        s.lastMagnitude.data(), half, binPhaseStep, ratio);
     phasevocoder::PhaseStepScratch scratch;
     scratch.allocate (half);
     simd::allowAvx2 (path == Path::avx2);
-    phasevocoder::advanceBinPhases (s.spectrum.data(), s.lastPhase.data(), s.phaseSum.data(), half, binPhaseStep, ratio, scratch);
+    phasevocoder::advanceBinPhases (s.spectrum.data(), s.lastPhase.data(), s.phaseSum.data(), s.lastMagnitude.data(), half,
+                                    binPhaseStep, ratio, scratch);
     simd::allowAvx2 (true);
 }
 
@@ -224,9 +229,10 @@ TEST_P (PhaseAdvanceTest, PolynomialsStayWithinFloatToleranceOfTheLibraryFunctio
         auto polynomial = randomState (half(), seed);
         auto library = polynomial;
         phasevocoder::advanceBinPhasesReference (polynomial.spectrum.data(), polynomial.lastPhase.data(),
-                                                 polynomial.phaseSum.data(), half(), binPhaseStep(), c.ratio);
+                                                 polynomial.phaseSum.data(), polynomial.lastMagnitude.data(), half(),
+                                                 binPhaseStep(), c.ratio);
         phasevocoder::advanceBinPhasesLibrary (library.spectrum.data(), library.lastPhase.data(), library.phaseSum.data(),
-                                               half(), binPhaseStep(), c.ratio);
+                                               library.lastMagnitude.data(), half(), binPhaseStep(), c.ratio);
         for (int k = 1; k < half(); ++k)
         {
             // Sums as large as k * step * ratio round alike in both, a few ulps of that size.
@@ -268,98 +274,6 @@ INSTANTIATE_TEST_SUITE_P (Regimes, PhaseAdvanceTest,
                                              AdvanceCase { 2048, 1024, 3.0f }));
 
 //==============================================================================
-// Which peak each bin follows.
-
-struct PeakCase
-{
-    const char* what;
-    std::vector<float> magnitudes;   // bins 1 .. half - 1
-    std::vector<int> expectedPeaks;  // the bin each of those follows (itself for a peak)
-};
-
-/** count bins with equal peaks at the given bins, halving with each bin
-    away from the nearest, and the bin each follows: its nearest peak, the
-    upper one halfway. Long gaps and crowded peaks cross several vectors. */
-PeakCase spreadPeaks (const char* what, int count, const std::vector<int>& peaks)
-{
-    PeakCase c { what, {}, {} };
-    for (int k = 1; k <= count; ++k)
-    {
-        int nearest = peaks.front();
-        for (int p : peaks)
-            if (std::abs (p - k) <= std::abs (nearest - k))
-                nearest = p;
-        c.magnitudes.push_back (std::ldexp (1.0f, -std::abs (nearest - k)));
-        c.expectedPeaks.push_back (nearest);
-    }
-    return c;
-}
-
-class PeakFollowingTest : public ::testing::TestWithParam<PeakCase>
-{
-};
-
-TEST_P (PeakFollowingTest, EachBinFollowsItsNearestPeak)
-{
-    // A non-peak bin keeps its analysed phase difference to its peak: its
-    // synthesis minus analysed phase equals the peak's. Peaks take the
-    // classic phase.
-    const auto& c = GetParam();
-    const int half = (int) c.magnitudes.size() + 1;
-    const float binPhaseStep = 0.9f, ratio = 1.4983071f;
-
-    // Analysed phases on the axes, so that the magnitudes are exactly the table's.
-    std::mt19937 generator (7);
-    std::uniform_real_distribution<float> phase (-3.0f, 3.0f);
-    std::uniform_int_distribution<int> quadrant (0, 3);
-    BinState input (half);
-    for (int k = 1; k < half; ++k)
-    {
-        const float m = c.magnitudes[(size_t) k - 1];
-        const int q = quadrant (generator);
-        input.spectrum[(size_t) k] = q == 0 ? m : (q == 2 ? -m : 0.0f);
-        input.spectrum[(size_t) (half + k)] = q == 1 ? -m : (q == 3 ? m : 0.0f);
-        input.lastPhase[(size_t) k] = phase (generator);
-        input.phaseSum[(size_t) k] = phase (generator);
-    }
-
-    for (const Path path : paths())
-    {
-        auto s = input;
-        const auto before = s;
-        step (path, s, half, binPhaseStep, ratio);
-
-        auto offset = [&] (int k) { return (double) s.phaseSum[(size_t) k] - (double) s.lastPhase[(size_t) k]; };
-        for (int k = 1; k < half; ++k)
-        {
-            const int peak = c.expectedPeaks[(size_t) k - 1];
-            if (peak == k)
-                EXPECT_EQ (s.phaseSum[(size_t) k], classicPhase (s.lastPhase[(size_t) k], before.lastPhase[(size_t) k],
-                                                                 before.phaseSum[(size_t) k], k, binPhaseStep, ratio))
-                    << c.what << ", " << name (path) << ": peak " << k;
-            else
-                EXPECT_LT (angleDifference (offset (k), offset (peak)), 1e-5) << c.what << ", " << name (path) << ": bin " << k;
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P (
-    Spectra, PeakFollowingTest,
-    ::testing::Values (
-        PeakCase { "two peaks, the bin halfway goes up", { 0.1f, 1.0f, 5.0f, 1.0f, 0.1f, 0.2f, 3.0f, 0.5f, 0.2f }, { 3, 3, 3, 3, 7, 7, 7, 7, 7 } },
-        PeakCase { "the first bin can be a peak", { 4.0f, 1.0f, 0.5f, 0.2f, 0.1f, 0.3f, 2.0f, 0.1f }, { 1, 1, 1, 7, 7, 7, 7, 7 } },
-        PeakCase { "plateau: its lower bin is the peak", { 0.1f, 2.0f, 2.0f, 0.5f, 0.1f, 0.05f, 0.01f }, { 2, 2, 2, 2, 2, 2, 2 } },
-        PeakCase { "above one neighbour but below the next but one", { 0.5f, 1.0f, 0.9f, 1.5f, 0.2f, 0.1f, 0.1f }, { 4, 4, 4, 4, 4, 4, 4 } },
-        PeakCase { "the last bin can be a peak", { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f }, { 7, 7, 7, 7, 7, 7, 7 } },
-        PeakCase { "only one bin sounds", { 0.0f, 0.0f, 0.0f, 0.0f, 1e-3f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }, { 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5 } },
-        PeakCase { "silence: every bin on its own", { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }, { 1, 2, 3, 4, 5 } },
-        spreadPeaks ("two peaks several vectors apart", 45, { 2, 37 }),
-        spreadPeaks ("one early peak and a long tail", 40, { 3 }),
-        spreadPeaks ("a peak every third bin, as close as peaks come", 31, { 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31 }),
-        spreadPeaks ("peaks in the last, partial vector", 21, { 2, 18, 21 })),
-    [] (const auto& info) { return "Case" + std::to_string (info.index); });
-
-//==============================================================================
 
 TEST (PhaseAdvance, UnisonReproducesTheAnalysedPhaseOfASteadySinusoid)
 {
@@ -369,14 +283,15 @@ TEST (PhaseAdvance, UnisonReproducesTheAnalysedPhaseOfASteadySinusoid)
     const float step = (float) (128 * 6.2831855 / 512);
     phasevocoder::PhaseStepScratch scratch;
     scratch.allocate (half);
-    std::vector<float> spectrum (512), lastPhase (257), phaseSum (257);
+    std::vector<float> spectrum (512), lastPhase (257), phaseSum (257), lastMagnitude (257);
     for (int frame = 0; frame < 50; ++frame)
     {
         const double phase = std::remainder (0.3 + frame * 5 * (double) step, 6.283185307179586);
         std::fill (spectrum.begin(), spectrum.end(), 0.0f);
         spectrum[5] = (float) std::cos (phase);
         spectrum[half + 5] = (float) -std::sin (phase);
-        phasevocoder::advanceBinPhases (spectrum.data(), lastPhase.data(), phaseSum.data(), half, step, 1.0f, scratch);
+        phasevocoder::advanceBinPhases (spectrum.data(), lastPhase.data(), phaseSum.data(), lastMagnitude.data(), half, step, 1.0f,
+                                        scratch);
         ASSERT_NEAR (angleDifference (phaseSum[5], phase), 0.0, 1e-4) << frame; // rounding of 50 sums, no drift
         ASSERT_NEAR (spectrum[5], std::cos (phase), 1e-4) << frame;
     }

@@ -26,7 +26,7 @@ class ReferenceFrames
 public:
     ReferenceFrames (const FramePlan& p, int capacity)
         : plan (p), accumulator ((size_t) capacity, 0.0f), lastPhase ((size_t) p.halfFrame + 1, 0.0f),
-          phaseSum ((size_t) p.halfFrame + 1, 0.0f), fifoCapacity (capacity)
+          phaseSum ((size_t) p.halfFrame + 1, 0.0f), lastMagnitude ((size_t) p.halfFrame + 1, 0.0f), fifoCapacity (capacity)
     {
     }
 
@@ -42,7 +42,15 @@ public:
             x[(size_t) i] = w[j] * in[j];
         }
         plan.transform->forward (spectrum.data(), x.data());
-        phasevocoder::advanceBinPhasesReference (spectrum.data(), lastPhase.data(), phaseSum.data(), half, plan.binPhaseStep, ratio);
+        phasevocoder::advanceBinPhasesReference (spectrum.data(), lastPhase.data(), phaseSum.data(), lastMagnitude.data(), half,
+                                                 plan.binPhaseStep, ratio);
+        if (ratio > 1.0f) // bins that would pass Nyquist once the frame is read faster
+            for (int k = (int) std::ceil ((double) half / ratio); k <= half; ++k)
+            {
+                spectrum[(size_t) k] = 0.0f;
+                if (k < half)
+                    spectrum[(size_t) (half + k)] = 0.0f;
+            }
         plan.transform->inverse (spectrum.data(), x.data());
         for (int i = 0; i < n; ++i)
         {
@@ -69,7 +77,7 @@ public:
 
 private:
     FramePlan plan;
-    std::vector<float> accumulator, lastPhase, phaseSum;
+    std::vector<float> accumulator, lastPhase, phaseSum, lastMagnitude;
     int fifoCapacity;
 };
 

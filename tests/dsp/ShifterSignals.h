@@ -21,6 +21,16 @@ inline std::vector<double> sine (double frequency, double sampleRate, int length
     return x;
 }
 
+/** A band-limited sawtooth: sin (2 pi k f0 t) / k for every harmonic below 20 kHz, times 0.25. */
+inline std::vector<double> sawtooth (double f0, double sampleRate, int length)
+{
+    std::vector<double> x ((size_t) length, 0.0);
+    for (int k = 1; k * f0 < 20000.0; ++k)
+        for (int i = 0; i < length; ++i)
+            x[(size_t) i] += 0.25 * std::sin (twoPi * k * f0 * i / sampleRate) / k;
+    return x;
+}
+
 /** Runs the signal through processMono and returns the output. */
 inline std::vector<double> processMono (ModuleBase& shifter, std::vector<double> x)
 {
@@ -104,5 +114,27 @@ inline double strongestSpuriousDb (const std::vector<double>& x, int start, doub
             other = std::max (other, magnitudeAt (k));
     }
     return 20.0 * std::log10 (std::max (other, 1e-30) / toneLevel);
+}
+/** Noise-to-harmonic ratio in dB: the energy from 20 Hz to 10 kHz lying more
+    than 4 Hz from every harmonic of fundamental, over the energy within 4 Hz
+    of them, from 65536 samples at start under one Hann window (its main lobe
+    is 1.5 Hz wide at 48 kHz). */
+inline double noiseToHarmonicDb (const std::vector<double>& x, int start, double sampleRate, double fundamental)
+{
+    constexpr int length = 65536;
+    std::vector<float> frame ((size_t) length), bins ((size_t) length);
+    for (int i = 0; i < length; ++i)
+        frame[(size_t) i] = (float) (x[(size_t) (start + i)] * 0.5 * (1.0 - std::cos (twoPi * i / length)));
+    rfft::RealFFT fft (length);
+    fft.forward (bins.data(), frame.data());
+    double harmonic = 0.0, noise = 0.0;
+    const double binHz = sampleRate / length;
+    for (int k = (int) std::ceil (20.0 / binHz); k * binHz <= 10000.0; ++k)
+    {
+        const double f = k * binHz, nearest = std::max (1.0, std::round (f / fundamental)) * fundamental;
+        const double energy = (double) bins[(size_t) k] * bins[(size_t) k] + (double) bins[(size_t) (length / 2 + k)] * bins[(size_t) (length / 2 + k)];
+        (std::abs (f - nearest) <= 4.0 ? harmonic : noise) += energy;
+    }
+    return 10.0 * std::log10 (std::max (noise, 1e-30) / std::max (harmonic, 1e-30));
 }
 } // namespace shiftertest
