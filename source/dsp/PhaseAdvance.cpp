@@ -221,16 +221,22 @@ namespace
     //     most 0.2 of its peak), and each bin beside it turned with it since
     //     the last frame, within steadyTurn;
     //   - begun: it rose to more than 1 / onsetRise of its last magnitude,
-    //     so there is no history a partial could keep.
-    // A leading peak's bins reach from it downhill towards the troughs on
+    //     and the frame's energy as a whole to more than 1 / attackRise of
+    //     the last frame's.
+    // A resolved peak's bins reach from it downhill towards the troughs on
     // either side (quiet bins, under quietShare of the peak, count as
-    // downhill), and never past halfway to the next peak. Partials that lie
+    // downhill), never past halfway to the next peak. Partials that lie
     // closer than the frame resolves therefore keep the classic step, and a
     // partial the peak test misses is never pulled to a neighbour's phase.
+    // A peak that has just begun has no history worth keeping: it restarts
+    // from its analysed phase and its bins, up to halfway to the next peaks,
+    // keep the analysed phases too, so the frame is only resampled and an
+    // attack stays where it was instead of smearing ahead of itself.
 
     constexpr float resolvedSide = 0.22f;
     constexpr float steadyTurn = 0.5f;
-    constexpr float onsetRise = 0.25f;
+    constexpr float onsetRise = 0.6f;
+    constexpr float attackRise = 0.5f;
     constexpr float quietShare = 0.05f;
 
     /** magnitude and phase: this frame's bins 1 .. half - 1; lastPhase and
@@ -242,19 +248,26 @@ namespace
         const auto m = [&] (int k) { return k >= 1 && k < half ? magnitude[k] : 0.0f; };
 
         int count = 0;
+        double energy = 0.0, lastEnergy = 0.0;
         for (int k = 1; k < half; ++k)
         {
             const float v = magnitude[k];
             if (v > m (k - 1) && v > m (k - 2) && v >= m (k + 1) && v >= m (k + 2))
                 locked[count++].bin = k;
+            energy += (double) v * v;
+            lastEnergy += (double) lastMagnitude[k] * lastMagnitude[k];
         }
+        // One bin of two partials closer than the frame resolves swells and
+        // fades as they beat; the frame as a whole rises only at an attack.
+        const bool attack = lastEnergy < (double) attackRise * energy;
 
         int leading = 0, previous = 0;
         for (int i = 0; i < count; ++i)
         {
             const int peak = locked[i].bin, next = i + 1 < count ? locked[i + 1].bin : 0;
             const float top = magnitude[peak];
-            bool leads = lastMagnitude[peak] < onsetRise * top;
+            const bool begun = attack && lastMagnitude[peak] < onsetRise * top;
+            bool leads = begun;
             if (! leads)
             {
                 leads = m (peak - 2) <= resolvedSide * top && m (peak + 2) <= resolvedSide * top;
@@ -267,13 +280,18 @@ namespace
                 // Halfway between two peaks belongs to the upper one.
                 const int low = previous == 0 ? 1 : (previous + peak + 1) / 2;
                 const int high = next == 0 ? half : (peak + next + 1) / 2;
-                const float quiet = quietShare * top;
-                int from = peak, to = peak + 1;
-                while (from > low && (magnitude[from - 1] <= magnitude[from] || magnitude[from - 1] < quiet))
-                    --from;
-                while (to < high && (magnitude[to] <= magnitude[to - 1] || magnitude[to] < quiet))
-                    ++to;
-                locked[leading++] = { peak, from, to };
+                int from = low, to = high;
+                if (! begun)
+                {
+                    const float quiet = quietShare * top;
+                    from = peak;
+                    to = peak + 1;
+                    while (from > low && (magnitude[from - 1] <= magnitude[from] || magnitude[from - 1] < quiet))
+                        --from;
+                    while (to < high && (magnitude[to] <= magnitude[to - 1] || magnitude[to] < quiet))
+                        ++to;
+                }
+                locked[leading++] = { peak, from, to, begun };
             }
             previous = peak;
         }
@@ -287,6 +305,8 @@ namespace
         for (int i = 0; i < count; ++i)
         {
             const auto& peak = locked[i];
+            if (peak.begun)
+                phaseSum[peak.bin] = phase[peak.bin];
             const float sum = phaseSum[peak.bin], analysed = phase[peak.bin];
             for (int j = peak.from; j < peak.to; ++j)
                 if (j != peak.bin)

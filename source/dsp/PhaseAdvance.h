@@ -14,19 +14,26 @@
     2. k is a peak when m[k] > m[k - 1], m[k] > m[k - 2], m[k] >= m[k + 1] and
        m[k] >= m[k + 2], where neighbours outside 1 .. half - 1 count as zero.
     3. A peak p leads the bins around it when
-       - it has just begun: lastMagnitude[p] < 0.25 m[p]; or
+       - it has just begun: lastMagnitude[p] < 0.6 m[p], in a frame whose
+         energy rose by more than 3 dB: the sum of lastMagnitude[k]^2 over
+         bins 1 .. half - 1 is below 0.5 times the sum of m[k]^2 (both sums
+         in double, in bin order); or
        - it is a resolved, steady partial: m[p - 2] <= 0.22 m[p] and
          m[p + 2] <= 0.22 m[p], and for each of p - 1, p + 1 within range,
          |wrap ((phi[j] - phi[p]) - (lastPhase[j] - lastPhase[p]))| <= 0.5.
-    4. A leading peak's bins: from p outwards on each side, while the next bin
-       is no louder than the one before it or quieter than 0.05 m[p], and
-       never past halfway to the neighbouring peak (any peak, leading or not;
-       a bin exactly halfway belongs to the upper peak). Each of them takes
-       s[j] = wrap (s[p] + phi[j] - phi[p]), so the bins of one partial keep
-       the phase relation the analysis found and the partial cannot cancel
-       itself. Every other bin keeps its classic phase: where partials lie
-       closer than the frame resolves, or where a partial was not found as a
-       peak, no bin is pulled to another partial's frequency.
+    4. A peak that has just begun restarts: s[p] = phi[p]. Its bins reach
+       halfway to the neighbouring peaks (any peak, leading or not; a bin
+       exactly halfway belongs to the upper peak; the first and last bins
+       where there is no neighbour). A resolved peak's bins reach from p
+       outwards on each side while the next bin is no louder than the one
+       before it, or quieter than 0.05 m[p], and never past those halfway
+       marks. Each of them takes s[j] = wrap (s[p] + phi[j] - phi[p]), so the
+       bins of one partial keep the phase relation the analysis found and the
+       partial cannot cancel itself. Every other bin keeps its classic phase:
+       where partials lie closer than the frame resolves, or where a partial
+       was not found as a peak, no bin is pulled to another partial's
+       frequency; and an attack, whose bins all keep their analysed phases,
+       is only resampled, not smeared ahead of itself.
     5. The bin becomes m e^(i s); lastPhase[k] = phi, phaseSum[k] = s,
        lastMagnitude[k] = m. DC and Nyquist stay as analysed.
 
@@ -48,10 +55,12 @@ constexpr float twoPi = 6.2831855f;
     fmod (x - pi, 2 pi) + pi below, in float. */
 float wrapPhase (float x);
 
-/** A peak that leads bins from .. to - 1 (itself among them). */
+/** A peak that leads bins from .. to - 1 (itself among them); begun: it
+    restarts from its analysed phase. */
 struct LockedPeak
 {
     int32_t bin, from, to;
+    bool begun;
 };
 
 /** Working memory of the step for frames of up to maxHalf bins; allocated
