@@ -284,6 +284,50 @@ INSTANTIATE_TEST_SUITE_P (Sources, ShifterHarmonicTest,
                           [] (const auto& info) { return std::string (info.param.name); });
 
 // ---------------------------------------------------------------------------
+// An attack stays where it is: nothing of a tone burst leaves before the
+// first frame that can carry it, N or N / ratio samples after it began.
+
+struct AttackCase
+{
+    int semitones;
+    double sampleRate;
+    double tone;
+};
+
+class ShifterAttackTest : public ::testing::TestWithParam<AttackCase>
+{
+};
+
+TEST_P (ShifterAttackTest, NothingOfABurstLeavesBeforeItCanArrive)
+{
+    const auto c = GetParam();
+    auto shifter = plannedShifter ((float) std::pow (2.0, c.semitones / 12.0));
+    const int start = 6000;
+    const int earliest = start + std::min (shifter->getFrameSize(), shifter->getResampledLength()) - 2;
+    std::vector<double> x ((size_t) earliest + 16384, 0.0);
+    for (size_t i = (size_t) start; i < x.size(); ++i)
+        x[i] = 0.5 * std::sin (twoPi * c.tone * (double) (i - (size_t) start) / c.sampleRate);
+    const auto y = processMono (*shifter, x);
+    double early = 0.0;
+    for (int i = 0; i < earliest; ++i)
+        early = std::max (early, std::abs (y[(size_t) i]));
+    const double steadyPeak = std::sqrt (2.0) * rms (y, earliest + 8192, (int) y.size());
+    EXPECT_LT (20.0 * std::log10 (std::max (early, 1e-30) / steadyPeak), -45.0)
+        << c.semitones << " semitones, " << c.tone << " Hz at " << c.sampleRate;
+}
+
+INSTANTIATE_TEST_SUITE_P (Bursts, ShifterAttackTest,
+                          ::testing::Values (AttackCase { -5, 48000.0, 440.0 }, AttackCase { 3, 44100.0, 440.0 },
+                                             AttackCase { 4, 44100.0, 440.0 }, AttackCase { 5, 48000.0, 440.0 },
+                                             AttackCase { 7, 48000.0, 1000.0 }, AttackCase { 12, 48000.0, 440.0 },
+                                             AttackCase { -12, 44100.0, 2500.0 }),
+                          [] (const auto& info) {
+                              const auto& c = info.param;
+                              return (c.semitones < 0 ? "Down" : "Up") + std::to_string (std::abs (c.semitones)) + "Tone"
+                                     + std::to_string ((int) c.tone) + "At" + std::to_string ((int) c.sampleRate);
+                          });
+
+// ---------------------------------------------------------------------------
 // Channels.
 
 TEST (PVPitchShifterFixLen, MonoProcessingLeavesTheRightChannelAlone)
