@@ -188,6 +188,7 @@ namespace Vexilor::About
                                   : 1.0f)
     {
         setUsingNativeTitleBar (options.useNativeTitleBar);
+        setTitleBarHeight (0);
         if (options.content.willDeleteObject())
             setContentOwned (options.content.release(), true);
         else
@@ -225,7 +226,6 @@ namespace Vexilor::About
 
         auto* window = new DialogWindow (options);
         window->setAlwaysOnTop (true);
-        window->setTitleBarHeight (0);
         window->enterModalState (true, nullptr, true);
     }
 } // namespace Vexilor::About

@@ -114,6 +114,9 @@ namespace Vexilor::About
 
         void closeButtonPressed() override;
         void inputAttemptWhenModal() override;
+        /** No frame and no title bar: the window is exactly its picture. */
+        juce::BorderSize<int> getBorderThickness() override { return {}; }
+        juce::BorderSize<int> getContentComponentBorder() override { return {}; }
     };
 
     /** Ends the current modal state with result 0: the About window's closing rule. */

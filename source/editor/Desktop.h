@@ -15,9 +15,11 @@ struct Desktop
 {
     /** A warning with one "OK" button. */
     std::function<void (const juce::String& title, const juce::String& message)> showWarning;
-    /** A question with "YES" (0) and "NO" (1), placed by the associated component. */
+    /** A question with "YES" and "NO": the callback gets true for YES only
+        (NO, Escape or closing the box answer false). The box sits over the
+        associated component's window, wholly on screen. */
     std::function<void (const juce::String& title, const juce::String& message, juce::Component* associated,
-                        std::function<void (int button)> onResult)> askYesNo;
+                        std::function<void (bool yes)> onResult)> askYesNo;
     /** A save dialog starting in a folder; the callback gets the chosen file,
         or an invalid one when cancelled. */
     std::function<void (const juce::String& title, const juce::File& folder, const juce::String& pattern,

@@ -54,19 +54,16 @@ Page::~Page()
 
 void Page::copyActiveChannel()
 {
+    // From the channel that is playing, whichever button shows: a host's
+    // program change can leave the buttons behind for a moment. The name goes
+    // with the values, so that it always describes the sound.
     auto& program = processor.programs[(size_t) processor.currentProgram.load()];
-    int from = -1;
-    if (buttonA->getToggleState())
-        from = 0;
-    else if (buttonB->getToggleState())
-        from = 1;
-    if (from < 0)
-        return;
-
+    const int from = program.activeChannel.load() == 1 ? 1 : 0;
     auto& source = program.values[(size_t) from];
     auto& target = program.values[(size_t) (1 - from)];
     for (size_t row = 0; row < source.size(); ++row)
         target[row] = source[row].load();
+    program.presetPath[(size_t) (1 - from)] = program.presetPath[(size_t) from];
 }
 
 void Page::resized()
@@ -286,8 +283,7 @@ namespace Vexilor::Menu
         {
             case savePresetId:       confirmAndSavePreset(); break;
             case savePresetAsId:     savePresetAs(); break;
-            // A missing folder simply fails to open: nothing to tell.
-            case goToPresetFolderId: if (desktop.openFile) desktop.openFile (library.getFolders().presetFolder()); break;
+            case goToPresetFolderId: openOrExplain (library.getFolders().presetFolder(), "the preset folder"); break;
             case resizeSmallId:      resize (0.7071); break;
             case resizeMediumId:     resize (1.0); break;
             case resizeLargeId:      resize (1.4142); break;
@@ -298,8 +294,7 @@ namespace Vexilor::Menu
                 const auto manual = library.getFolders().manualsFolder().getChildFile (manualFileName);
                 if (isRegularFile (manual))
                 {
-                    if (desktop.openFile)
-                        desktop.openFile (manual);
+                    openOrExplain (manual, "the User Manual");
                 }
                 else if (desktop.showWarning)
                 {
@@ -307,7 +302,10 @@ namespace Vexilor::Menu
                 }
                 break;
             }
-            case visitTavrikId:      if (desktop.openUrl) desktop.openUrl (juce::URL (Links::homePage)); break;
+            case visitTavrikId:
+                if (desktop.openUrl && ! desktop.openUrl (juce::URL (Links::homePage)) && desktop.showWarning)
+                    desktop.showWarning ("Vexilor Polyvoxeter", couldNotOpenMessage ("the web page", Links::homePage));
+                break;
             default:                 break;
         }
     }
@@ -329,8 +327,8 @@ namespace Vexilor::Menu
 
         desktop.askYesNo (PresetLibrary::overwriteTitle (PresetList::displayName (library.saveTarget (path))),
                           PresetLibrary::overwriteMessage(), this,
-                          [safeThis = juce::Component::SafePointer<Preset> (this)] (int button) {
-                              if (safeThis != nullptr && button == 0)
+                          [safeThis = juce::Component::SafePointer<Preset> (this)] (bool yes) {
+                              if (safeThis != nullptr && yes)
                                   safeThis->savePreset (safeThis->library.currentPresetPath());
                           });
     }
@@ -350,10 +348,29 @@ namespace Vexilor::Menu
                                   });
     }
 
+    void Preset::openOrExplain (const juce::File& target, const juce::String& what)
+    {
+        // Without a viewer or file manager nothing opens: say where it is, so
+        // that the user can open it by hand.
+        if (desktop.openFile && ! desktop.openFile (target) && desktop.showWarning)
+            desktop.showWarning ("Vexilor Polyvoxeter", couldNotOpenMessage (what, target.getFullPathName()));
+    }
+
+    juce::String Preset::couldNotOpenMessage (const juce::String& what, const juce::String& where)
+    {
+        return "Could not open " + what + ". You will find it here:\n" + where;
+    }
+
     void Preset::savePreset (const juce::String& path)
     {
         if (! library.savePreset (path))
+        {
+            const auto target = library.saveTarget (path);
+            if (desktop.showWarning)
+                desktop.showWarning ("Vexilor Polyvoxeter",
+                                     "Could not save the preset as:\n" + (target == juce::File() ? path : target.getFullPathName()));
             return;
+        }
         list.refreshPresetList();
         list.showPresetName (library.currentPresetPath());
         list.updateModifiedMark();

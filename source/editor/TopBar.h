@@ -138,6 +138,9 @@ namespace Vexilor
             void confirmAndSavePreset();
             void savePresetAs();
             void savePreset (const juce::String& path);
+            /** Opens a file or folder; says where it is when nothing could open it. */
+            void openOrExplain (const juce::File& target, const juce::String& what);
+            static juce::String couldNotOpenMessage (const juce::String& what, const juce::String& where);
 
             void resized() override;
             Button::Hamburger& getHamburgerButton() { return *hamburger; }

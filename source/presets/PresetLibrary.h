@@ -89,8 +89,8 @@ public:
     static juce::String newerVersionTitle (const juce::File& file) { return file.getFileName(); }
     static juce::String newerVersionMessage();
     /** Title and message of the overwrite question for a preset name. */
-    static juce::String overwriteTitle (const juce::String& presetName) { return presetName + " is already exist."; }
-    static juce::String overwriteMessage() { return "Are you sure you want to overwrite this preset?"; }
+    static juce::String overwriteTitle (const juce::String& presetName) { return presetName + " already exists."; }
+    static juce::String overwriteMessage() { return "Do you want to replace it?"; }
 
 private:
     const juce::XmlElement* cachedDocument (const juce::File& file);

@@ -142,8 +142,9 @@ protected:
         juce::StringArray warnings, questions;
         juce::Array<juce::File> openedFiles;
         juce::StringArray openedUrls;
-        int answer = 0;                     // the button the question gets
+        bool answerYes = true;              // how the question is answered
         juce::File chosenFile;              // what the save dialog returns
+        bool opens = true;                  // whether the system's opener and browser succeed
     };
 
     TopBar()
@@ -176,15 +177,15 @@ protected:
     {
         auto& desktop = bar.getDesktop();
         desktop.showWarning = [this] (const juce::String& title, const juce::String& message) { recorded.warnings.add (title + ": " + message); };
-        desktop.askYesNo = [this] (const juce::String& title, const juce::String& message, juce::Component*, std::function<void (int)> onResult) {
+        desktop.askYesNo = [this] (const juce::String& title, const juce::String& message, juce::Component*, std::function<void (bool)> onResult) {
             recorded.questions.add (title + " " + message);
-            onResult (recorded.answer);
+            onResult (recorded.answerYes);
         };
         desktop.chooseFileToSave = [this] (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> onResult) {
             onResult (recorded.chosenFile);
         };
-        desktop.openFile = [this] (const juce::File& file) { recorded.openedFiles.add (file); return true; };
-        desktop.openUrl = [this] (const juce::URL& url) { recorded.openedUrls.add (url.toString (false)); return true; };
+        desktop.openFile = [this] (const juce::File& file) { recorded.openedFiles.add (file); return recorded.opens; };
+        desktop.openUrl = [this] (const juce::URL& url) { recorded.openedUrls.add (url.toString (false)); return recorded.opens; };
     }
 
     Recorded recorded;
@@ -290,6 +291,43 @@ TEST_F (TopBar, UserManualOpensTheInstalledFile)
     EXPECT_TRUE (recorded.warnings.isEmpty());
 }
 
+TEST_F (TopBar, WhatCannotBeOpenedOrSavedIsNamedInAWarning)
+{
+    const auto shared = documents.getChildFile ("shared");
+    const auto manual = shared.getChildFile ("Tavrik/User Manuals/VexilorPolyvoxeter Manual.pdf");
+    manual.getParentDirectory().createDirectory();
+    manual.replaceWithText ("%PDF-1.4");
+    auto editor = openEditor();
+    Panel::Top bar (processor, *editor, {}, PresetFolders (documents, shared));
+    record (bar);
+    recorded.opens = false; // no viewer, file manager or browser
+
+    struct Case
+    {
+        int item;
+        juce::String named;
+    };
+    for (const auto& c : { Case { Menu::goToPresetFolderId, PresetFolders (documents, shared).presetFolder().getFullPathName() },
+                           Case { Menu::userManualId, manual.getFullPathName() },
+                           Case { Menu::visitTavrikId, "https://tavrik.com" } })
+    {
+        recorded.warnings.clear();
+        bar.getPresetMenu().handleMenuResult (c.item);
+        ASSERT_EQ (recorded.warnings.size(), 1) << Menu::itemText (c.item);
+        EXPECT_TRUE (recorded.warnings[0].contains (c.named)) << recorded.warnings[0];
+    }
+
+    // A preset that cannot be written (its folder is a file) is not reported as saved.
+    const auto blocked = presetFolder().getChildFile ("Blocked");
+    blocked.replaceWithText ("not a folder");
+    recorded.warnings.clear();
+    recorded.chosenFile = blocked.getChildFile ("Mine.tvxp");
+    bar.getPresetMenu().handleMenuResult (Menu::savePresetAsId);
+    ASSERT_EQ (recorded.warnings.size(), 1);
+    EXPECT_TRUE (recorded.warnings[0].contains ("Could not save")) << recorded.warnings[0];
+    EXPECT_FALSE (recorded.chosenFile.exists());
+}
+
 TEST_F (TopBar, PresetListBrowsesStepsAndMarksChanges)
 {
     writePreset ("Specials/Better Organ.tvxp", 0.4f);
@@ -353,14 +391,14 @@ TEST_F (TopBar, SaveAsksBeforeReplacingAndSaveAsWritesTheChosenFile)
     auto& combo = editor->getTopBar()->getPresetList().getComboBox();
     parameter (2).setValueNotifyingHost (0.25f);
 
-    recorded.answer = 1; // "NO"
+    recorded.answerYes = false;
     menu.handleMenuResult (Menu::savePresetId);
-    EXPECT_EQ (recorded.questions, juce::StringArray ("Better Organ is already exist. Are you sure you want to overwrite this preset?"));
+    EXPECT_EQ (recorded.questions, juce::StringArray ("Better Organ already exists. Do you want to replace it?"));
     processor.setCurrentProgram (0);
     EXPECT_NEAR (parameter (2).getValue(), 0.25f, 1.0e-5f);
     EXPECT_TRUE (processor.isDifferentFromPatch (juce::XmlDocument::parse (organ).get()));
 
-    recorded.answer = 0; // "YES"
+    recorded.answerYes = true;
     menu.handleMenuResult (Menu::savePresetId);
     EXPECT_FALSE (processor.isDifferentFromPatch (juce::XmlDocument::parse (organ).get()));
 
@@ -417,13 +455,14 @@ TEST_F (TopBar, SwitchingChannelsAppliesTheOtherOneAndTellsTheHostOfEveryParamet
     EXPECT_FALSE (page.getCopyButton().getToggleState());
 }
 
-TEST_F (TopBar, CopyCopiesTheValuesOnly)
+TEST_F (TopBar, CopyCarriesTheValuesAndTheirPresetName)
 {
     auto editor = openRecordedEditor();
     auto& page = editor->getTopBar()->getPage();
     auto& program = processor.programs[0];
     parameter (2).setValueNotifyingHost (0.2f);
     program.values[1][2] = 0.9f;
+    program.presetPath[0] = "A.tvxp";
     program.presetPath[1] = "B.tvxp";
     host.changes = 0;
 
@@ -431,7 +470,7 @@ TEST_F (TopBar, CopyCopiesTheValuesOnly)
     EXPECT_FLOAT_EQ (program.values[1][2].load(), 0.2f);
     for (size_t row = 0; row < 29; ++row)
         EXPECT_EQ (program.values[1][row].load(), program.values[0][row].load());
-    EXPECT_EQ (program.presetPath[1], "B.tvxp");
+    EXPECT_EQ (program.presetPath[1], "A.tvxp");
     EXPECT_EQ (program.activeChannel.load(), 0);
     EXPECT_EQ (host.changes.load(), 0);
     EXPECT_FALSE (page.getCopyButton().getToggleState());
@@ -459,6 +498,12 @@ TEST_F (TopBar, AHostProgramChangeUpdatesTheNameAndArrowButNotTheButtons)
     EXPECT_TRUE (bar.getPage().getCopyButton().getToggleState());
     EXPECT_TRUE (bar.getPage().getButtonA().getToggleState());
     EXPECT_FALSE (bar.getPage().getButtonB().getToggleState());
+
+    // B is playing, so the copy goes from B to A, whatever the buttons show.
+    processor.programs[4].values[0][2] = 0.1f;
+    click (bar.getPage().getCopyButton());
+    EXPECT_EQ (processor.programs[4].values[0][2].load(), processor.programs[4].values[1][2].load());
+    EXPECT_EQ (processor.programs[4].presetPath[0], processor.programs[4].presetPath[1]);
 }
 
 TEST_F (TopBar, LogoOpensTheAboutWindowWithTheLibraryCredit)

@@ -341,6 +341,6 @@ TEST_F (PresetLibraryTest, SaveOnlyEverWritesPresetFiles)
 
 TEST_F (PresetLibraryTest, MessageTexts)
 {
-    EXPECT_EQ (PresetLibrary::overwriteTitle ("Fifths"), "Fifths is already exist.");
-    EXPECT_EQ (PresetLibrary::overwriteMessage(), "Are you sure you want to overwrite this preset?");
+    EXPECT_EQ (PresetLibrary::overwriteTitle ("Fifths"), "Fifths already exists.");
+    EXPECT_EQ (PresetLibrary::overwriteMessage(), "Do you want to replace it?");
 }

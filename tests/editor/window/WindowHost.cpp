@@ -5,6 +5,8 @@
 //   param ROW VALUE              whenever a parameter changes (host notification)
 //   modal COUNT                  from ready on, whenever the number of modal
 //                                windows (menus, dialogs) changes
+//   dialog X Y WIDTH HEIGHT      whenever a dialog or message box comes to the
+//   button TEXT X Y              top, with the screen centre of each button
 //
 // It quits when the file given with --quit-file appears, or after --seconds.
 // The settings file goes to --documents (a scratch folder).
@@ -63,6 +65,26 @@ private:
             modalCount = modal;
             say ("modal " + juce::String (modal));
         }
+        auto* top = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        if (top != topModal)
+        {
+            topModal = top;
+            if (auto* window = dynamic_cast<juce::TopLevelWindow*> (top))
+                reportDialog (*window);
+        }
+    }
+
+    static void reportDialog (juce::TopLevelWindow& box)
+    {
+        const auto area = box.getScreenBounds();
+        say ("dialog " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " " + juce::String (area.getWidth()) + " "
+             + juce::String (area.getHeight()));
+        for (auto* child : box.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+            {
+                const auto centre = button->getScreenBounds().getCentre();
+                say ("button " + button->getButtonText() + " " + juce::String (centre.x) + " " + juce::String (centre.y));
+            }
     }
 
     VexilorPolyvoxeterAudioProcessor processor;
@@ -70,6 +92,7 @@ private:
     std::unique_ptr<VexilorPolyvoxeterAudioProcessorEditor> editor;
     windowhost::Lifetime lifetime;
     int modalCount = -1;
+    juce::Component* topModal = nullptr;
 };
 } // namespace
 

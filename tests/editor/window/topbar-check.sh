@@ -56,6 +56,10 @@ shot settings-panel
 click_bar 15 15
 wait_for_modal 1 "About did not open"
 shot about
+# Exactly its picture (920 x 700 at 1300 pixels): no frame or title bar left in.
+for _ in $(seq 30); do grep -q '^dialog ' "$work/host.out" && break; sleep 0.1; done
+read -r _ _ _ about_width about_height < <(grep '^dialog ' "$work/host.out" | tail -n 1)
+[ "${about_width:-}x${about_height:-}" = "460x350" ] || fail "About is ${about_width:-?}x${about_height:-?}, not 460x350"
 # The About window is modal; Escape closes it and the window beneath takes
 # clicks again (B, already on, applies its values again).
 xdotool key Escape
