@@ -25,9 +25,15 @@ float wrapPhase (float x)
 void PhaseStepScratch::allocate (int newMaxHalf)
 {
     maxHalf = newMaxHalf;
-    // Room for a vector past the last bin; peaks are at least three bins
-    // apart, so a third of the bins (and a few) hold every peak.
-    magnitudes = std::make_unique<float[]> ((size_t) maxHalf + 16);
+    // Magnitudes: two zero bins before bin 1 (bins -1 and 0), and after the
+    // last bin two zero bins plus a vector's reach of the peak comparisons.
+    // Peaks are at least three bins apart, so a third of the bins (and a
+    // few) hold every peak.
+    magnitudes = std::make_unique<float[]> ((size_t) maxHalf + 20);
+    bits = std::make_unique<int32_t[]> ((size_t) maxHalf / 4 + 4);
+    followFlags = std::make_unique<float[]> ((size_t) maxHalf + 16);
+    peakSums = std::make_unique<float[]> ((size_t) maxHalf + 16);
+    peakPhases = std::make_unique<float[]> ((size_t) maxHalf + 16);
     peaks = std::make_unique<LockedPeak[]> ((size_t) maxHalf / 3 + 4);
 }
 
@@ -162,6 +168,19 @@ namespace
         phases within [-pi, pi]): with a as in wrap, below 6 pi, fmod (a, 2 pi)
         removes at most two turns, one at a time, and each subtraction is
         exact (Sterbenz), so no quotient is needed. */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE V wrapNearby (V x)
+    {
+        const V sign = simd::bitAnd (x, V::broadcast (-0.0f));
+        const V halfTurn = simd::bitOr (sign, V::broadcast (pi));
+        const V a = simd::bitXor (x + halfTurn, sign);
+        const V turn = V::broadcast (twoPi);
+        const V r = (a - simd::bitAnd (simd::greaterOrEqual (a, turn), turn))
+                    - simd::bitAnd (simd::greaterOrEqual (a, V::broadcast (2.0f * twoPi)), turn);
+        return simd::bitXor (r, sign) - halfTurn;
+    }
+
+    /** The same one value at a time, with the same steps. */
     inline float wrapNearby (float x)
     {
         const bool negative = std::signbit (x);
@@ -222,7 +241,7 @@ namespace
     //     the last frame, within steadyTurn;
     //   - begun: it rose to more than 1 / onsetRise of its last magnitude,
     //     and the frame's energy as a whole to more than 1 / attackRise of
-    //     the last frame's.
+    //     the last frame's (kept in lastMagnitude[0]).
     // A resolved peak's bins reach from it downhill towards the troughs on
     // either side (quiet bins, under quietShare of the peak, count as
     // downhill), never past halfway to the next peak. Partials that lie
@@ -239,27 +258,44 @@ namespace
     constexpr float attackRise = 0.5f;
     constexpr float quietShare = 0.05f;
 
-    /** magnitude and phase: this frame's bins 1 .. half - 1; lastPhase and
-        lastMagnitude: the previous frame's. Writes the leading peaks with
-        their bins into locked and returns how many. */
+    /** The energy of a frame, summed alike on every path: bin k goes into
+        running sum (k - 1) mod 8 (in float, in bin order), and the eight
+        sums are added pairwise. The last frame's total is kept in
+        lastMagnitude[0], which no bin uses (DC stays as analysed). */
+    struct FrameEnergy
+    {
+        float now[8] = {};
+
+        float total() const { return ((now[0] + now[1]) + (now[2] + now[3])) + ((now[4] + now[5]) + (now[6] + now[7])); }
+
+        /** One bin of two partials closer than the frame resolves swells and
+            fades as they beat; the frame as a whole rises only at an attack.
+            Keeps this frame's total for the next. */
+        bool rose (float* lastMagnitude) const
+        {
+            const float energy = total();
+            const bool attack = lastMagnitude[0] < attackRise * energy;
+            lastMagnitude[0] = energy;
+            return attack;
+        }
+    };
+
+    /** How far two phase differences within [-2 pi, 2 pi] lie apart, in [0, pi]. */
+    inline float turnBetween (float a, float b)
+    {
+        float d = std::abs (a - b);
+        d = d > 3.0f * pi ? d - 2.0f * twoPi : d;
+        return std::abs (d > pi ? d - twoPi : d);
+    }
+
+    /** locked[0 .. count) hold this frame's peaks in bin order; magnitude and
+        phase: this frame's bins, lastPhase and lastMagnitude the previous
+        frame's. Keeps the leading peaks, with their bins, at the front of
+        locked and returns how many. */
     int findLeadingPeaks (const float* magnitude, const float* phase, const float* lastPhase, const float* lastMagnitude,
-                          int half, LockedPeak* locked)
+                          int half, bool attack, LockedPeak* locked, int count)
     {
         const auto m = [&] (int k) { return k >= 1 && k < half ? magnitude[k] : 0.0f; };
-
-        int count = 0;
-        double energy = 0.0, lastEnergy = 0.0;
-        for (int k = 1; k < half; ++k)
-        {
-            const float v = magnitude[k];
-            if (v > m (k - 1) && v > m (k - 2) && v >= m (k + 1) && v >= m (k + 2))
-                locked[count++].bin = k;
-            energy += (double) v * v;
-            lastEnergy += (double) lastMagnitude[k] * lastMagnitude[k];
-        }
-        // One bin of two partials closer than the frame resolves swells and
-        // fades as they beat; the frame as a whole rises only at an attack.
-        const bool attack = lastEnergy < (double) attackRise * energy;
 
         int leading = 0, previous = 0;
         for (int i = 0; i < count; ++i)
@@ -273,7 +309,7 @@ namespace
                 leads = m (peak - 2) <= resolvedSide * top && m (peak + 2) <= resolvedSide * top;
                 for (int j = peak - 1; leads && j <= peak + 1; j += 2)
                     if (j >= 1 && j < half)
-                        leads = std::abs (wrapPhase ((phase[j] - phase[peak]) - (lastPhase[j] - lastPhase[peak]))) <= steadyTurn;
+                        leads = turnBetween (phase[j] - phase[peak], lastPhase[j] - lastPhase[peak]) <= steadyTurn;
             }
             if (leads)
             {
@@ -370,7 +406,7 @@ namespace
 
     template <typename V, typename Range>
     POLYVOXETER_VECTOR_INLINE void peakPhasePass (const float* spectrum, float* lastPhase, float* phaseSum, int half,
-                                                  float binPhaseStep, float ratio)
+                                                  float binPhaseStep, float ratio, const float* follows)
     {
         constexpr int w = V::width;
         const V step = V::broadcast (binPhaseStep), ratioV = V::broadcast (ratio);
@@ -382,7 +418,12 @@ namespace
         int k = 1;
         for (; k + w <= half; k += w)
         {
-            peakPhase<V, Range> (spectrum + half + k, lastPhase + k, phaseSum + k, binIndex * step, ratioV);
+            // Bins that all follow a peak get their phase from it: only the
+            // analysed phase is kept.
+            if (simd::laneBits (simd::greaterThan (V::load (follows + k), V::broadcast (0.5f))) == (1 << w) - 1)
+                simd::store (lastPhase + k, V::load (spectrum + half + k));
+            else
+                peakPhase<V, Range> (spectrum + half + k, lastPhase + k, phaseSum + k, binIndex * step, ratioV);
             binIndex = binIndex + V::broadcast ((float) w);
         }
         if (const int count = half - k; count > 0)
@@ -397,31 +438,151 @@ namespace
         }
     }
 
+    /** Bins that follow a peak take wrap (peak's sum + phi - peak's phi);
+        then every bin back to rectangular form. */
     template <typename V>
-    POLYVOXETER_VECTOR_INLINE void toRectangular (float* re, float* negIm, const float* magnitude, const float* synthesis)
+    POLYVOXETER_VECTOR_INLINE void followAndConvert (float* re, float* negIm, float* phaseSum, const float* phase,
+                                                     const float* magnitude, const float* follows, const float* followedSum,
+                                                     const float* followedPhase)
     {
+        const V follow = simd::greaterThan (V::load (follows), V::broadcast (0.5f));
+        V synthesis = V::load (phaseSum);
+        if (simd::laneBits (follow) != 0)
+        {
+            const V locked = wrapNearby ((V::load (followedSum) + V::load (phase)) - V::load (followedPhase));
+            synthesis = simd::select (follow, locked, synthesis);
+            simd::store (phaseSum, synthesis);
+        }
         V sine, cosine;
-        sineCosine (V::load (synthesis), sine, cosine);
+        sineCosine (synthesis, sine, cosine);
         const V m = V::load (magnitude);
         simd::store (re, m * cosine);
         simd::store (negIm, -(m * sine));
     }
 
     template <typename V>
-    POLYVOXETER_VECTOR_INLINE void rectangularPass (float* spectrum, const float* phaseSum, int half, const float* magnitude)
+    POLYVOXETER_VECTOR_INLINE void rectangularPass (float* spectrum, float* phaseSum, const float* phase, int half,
+                                                    const PhaseStepScratch& scratch)
     {
         constexpr int w = V::width;
+        const float* const magnitude = scratch.magnitudeOfBin0();
+        const float* const follows = scratch.follows();
+        const float* const followedSum = scratch.followedSum();
+        const float* const followedPhase = scratch.followedPhase();
         int k = 1;
         for (; k + w <= half; k += w)
-            toRectangular<V> (spectrum + k, spectrum + half + k, magnitude + k, phaseSum + k);
+            followAndConvert<V> (spectrum + k, spectrum + half + k, phaseSum + k, phase + k, magnitude + k, follows + k,
+                                 followedSum + k, followedPhase + k);
         if (const int count = half - k; count > 0)
         {
-            Lanes<w> re, negIm, sum;
+            Lanes<w> re, negIm, sum, analysed;
             sum.from (phaseSum + k, count);
-            toRectangular<V> (re.values, negIm.values, magnitude + k, sum.values);
+            analysed.from (phase + k, count);
+            followAndConvert<V> (re.values, negIm.values, sum.values, analysed.values, magnitude + k, follows + k,
+                                 followedSum + k, followedPhase + k);
             re.to (spectrum + k, count);
             negIm.to (spectrum + half + k, count);
+            sum.to (phaseSum + k, count);
         }
+    }
+
+    /** Marks the bins each leading peak leads (not the peak itself), for
+        the classic and rectangular passes. */
+    void markFollowers (const LockedPeak* locked, int count, int half, const PhaseStepScratch& scratch)
+    {
+        // 1 where a bin follows, 0 elsewhere (a pattern the compiler does not
+        // turn into a library call per region).
+        float* const follows = scratch.follows();
+        std::fill_n (follows, half + 8, 0.0f);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& peak = locked[i];
+            for (int j = peak.from; j < peak.to; ++j)
+                follows[j] = 1.0f;
+            follows[peak.bin] = 0.0f;
+        }
+    }
+
+    /** Once the peaks have their synthesis phase (a peak that has just begun
+        restarts from its analysed phase): what their bins follow. */
+    void setFollowedPhases (float* phaseSum, const float* phase, const LockedPeak* locked, int count,
+                            const PhaseStepScratch& scratch)
+    {
+        float* const followedSum = scratch.followedSum();
+        float* const followedPhase = scratch.followedPhase();
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& peak = locked[i];
+            if (peak.begun)
+                phaseSum[peak.bin] = phase[peak.bin];
+            const float sum = phaseSum[peak.bin], analysed = phase[peak.bin];
+            for (int j = peak.from; j < peak.to; ++j)
+            {
+                followedSum[j] = sum;
+                followedPhase[j] = analysed;
+            }
+        }
+    }
+
+    inline int lowestSetBit (unsigned bits)
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        return __builtin_ctz (bits);
+#else
+        int i = 0;
+        for (; (bits & 1u) == 0; bits >>= 1)
+            ++i;
+        return i;
+#endif
+    }
+
+    /** One vector of bins from k: which are peaks, and their energy added
+        into the running sums. (No lambda: it would not get the
+        AVX2 code generation of its caller.) */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE void peakAndEnergy (const float* magnitude, int32_t* peakBits, int k, int half, V& nowSum,
+                                                  int vector)
+    {
+        constexpr int w = V::width;
+        const V m = V::load (magnitude + k);
+        const V isPeak = simd::bitAnd (simd::bitAnd (simd::greaterThan (m, V::load (magnitude + k - 1)),
+                                                     simd::greaterThan (m, V::load (magnitude + k - 2))),
+                                       simd::bitAnd (simd::greaterOrEqual (m, V::load (magnitude + k + 1)),
+                                                     simd::greaterOrEqual (m, V::load (magnitude + k + 2))));
+        peakBits[vector] = simd::laneBits (isPeak) & ((1 << std::min (w, half - k)) - 1);
+        nowSum = nowSum + m * m;
+    }
+
+    /** The peak test on whole vectors, then the peaks listed in bin order
+        into locked; the frame's energy beside it. Returns the peak count. */
+    template <typename V>
+    POLYVOXETER_VECTOR_INLINE int peakPass (const PhaseStepScratch& scratch, int half, FrameEnergy& energy)
+    {
+        constexpr int w = V::width, sums = 8 / w;
+        float* const magnitude = scratch.magnitudeOfBin0();
+        int32_t* const peakBits = scratch.peakBits();
+        magnitude[-1] = magnitude[0] = 0.0f;
+        std::fill_n (magnitude + half, w + 2, 0.0f);
+
+        // Vector v adds into sum v mod (8 / w), so bin k lands in lane (k - 1) mod 8.
+        V now[sums];
+        for (int i = 0; i < sums; ++i)
+            now[i] = V::broadcast (0.0f);
+        int k = 1, vector = 0;
+        for (; k + 8 <= half; k += 8)
+            for (int i = 0; i < sums; ++i, ++vector)
+                peakAndEnergy<V> (magnitude, peakBits, k + i * w, half, now[i], vector);
+        for (; k < half; k += w, ++vector)
+            peakAndEnergy<V> (magnitude, peakBits, k, half, now[vector % sums], vector);
+        for (int i = 0; i < sums; ++i)
+            simd::store (energy.now + i * w, now[i]);
+
+        LockedPeak* const locked = scratch.lockedPeaks();
+        int count = 0;
+        for (int v = 0; v < vector; ++v)
+            for (unsigned rest = (unsigned) peakBits[v]; rest != 0; rest &= rest - 1)
+                locked[count++].bin = 1 + v * w + lowestSetBit (rest);
+        return count;
     }
 
     template <typename V, typename Range>
@@ -430,11 +591,15 @@ namespace
     {
         float* const magnitude = scratch.magnitudeOfBin0();
         polarPass<V> (spectrum, magnitude, half);
+        FrameEnergy energy;
+        const int peaks = peakPass<V> (scratch, half, energy);
         // The analysed phases now sit where the imaginary parts were.
-        const int leading = findLeadingPeaks (magnitude, spectrum + half, lastPhase, lastMagnitude, half, scratch.lockedPeaks());
-        peakPhasePass<V, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio);
-        followLeadingPeaks (phaseSum, lastPhase, scratch.lockedPeaks(), leading);
-        rectangularPass<V> (spectrum, phaseSum, half, magnitude);
+        const int leading = findLeadingPeaks (magnitude, spectrum + half, lastPhase, lastMagnitude, half,
+                                              energy.rose (lastMagnitude), scratch.lockedPeaks(), peaks);
+        markFollowers (scratch.lockedPeaks(), leading, half, scratch);
+        peakPhasePass<V, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch.follows());
+        setFollowedPhases (phaseSum, lastPhase, scratch.lockedPeaks(), leading, scratch);
+        rectangularPass<V> (spectrum, phaseSum, lastPhase, half, scratch);
         std::copy_n (magnitude + 1, half - 1, lastMagnitude + 1);
     }
 
@@ -510,8 +675,18 @@ namespace
             phase[(size_t) k] = Functions::arcTangent2 (im, re);
         }
 
+        const auto m = [&] (int k) { return k >= 1 && k < half ? magnitude[(size_t) k] : 0.0f; };
         std::vector<LockedPeak> locked ((size_t) half / 3 + 4);
-        const int leading = findLeadingPeaks (magnitude.data(), phase.data(), lastPhase, lastMagnitude, half, locked.data());
+        FrameEnergy energy;
+        int peaks = 0;
+        for (int k = 1; k < half; ++k)
+        {
+            if (m (k) > m (k - 1) && m (k) > m (k - 2) && m (k) >= m (k + 1) && m (k) >= m (k + 2))
+                locked[(size_t) peaks++].bin = k;
+            energy.now[(k - 1) % 8] += m (k) * m (k);
+        }
+        const int leading = findLeadingPeaks (magnitude.data(), phase.data(), lastPhase, lastMagnitude, half,
+                                              energy.rose (lastMagnitude), locked.data(), peaks);
 
         for (int k = 1; k < half; ++k)
         {

@@ -15,12 +15,15 @@
        m[k] >= m[k + 2], where neighbours outside 1 .. half - 1 count as zero.
     3. A peak p leads the bins around it when
        - it has just begun: lastMagnitude[p] < 0.6 m[p], in a frame whose
-         energy rose by more than 3 dB: the sum of lastMagnitude[k]^2 over
-         bins 1 .. half - 1 is below 0.5 times the sum of m[k]^2 (both sums
-         in double, in bin order); or
+         energy rose by more than 3 dB: lastMagnitude[0], the last frame's
+         energy, is below 0.5 E, with E the sum of m[k]^2 over bins
+         1 .. half - 1 (in float: bin k into running sum (k - 1) mod 8 in bin
+         order, then ((s0 + s1) + (s2 + s3)) + ((s4 + s5) + (s6 + s7)));
+         lastMagnitude[0] = E afterwards; or
        - it is a resolved, steady partial: m[p - 2] <= 0.22 m[p] and
          m[p + 2] <= 0.22 m[p], and for each of p - 1, p + 1 within range,
-         |wrap ((phi[j] - phi[p]) - (lastPhase[j] - lastPhase[p]))| <= 0.5.
+         the angle between phi[j] - phi[p] and lastPhase[j] - lastPhase[p]
+         is at most 0.5.
     4. A peak that has just begun restarts: s[p] = phi[p]. Its bins reach
        halfway to the neighbouring peaks (any peak, leading or not; a bin
        exactly halfway belongs to the upper peak; the first and last bins
@@ -36,6 +39,7 @@
        is only resampled, not smeared ahead of itself.
     5. The bin becomes m e^(i s); lastPhase[k] = phi, phaseSum[k] = s,
        lastMagnitude[k] = m. DC and Nyquist stay as analysed.
+    lastMagnitude holds half entries: the frame's energy, then bins 1 .. half - 1.
 
     This is where a shifter spends most of its time, so the audio path works
     on vectors (four bins on SSE2, eight on AVX2 with FMA where the processor
@@ -71,13 +75,20 @@ public:
     void allocate (int maxHalf);
     int capacity() const { return maxHalf; }
 
-    /** Magnitudes by bin, with room for a vector past the last one. */
-    float* magnitudeOfBin0() const { return magnitudes.get(); }
+    /** Magnitudes with two zero bins either side and room for a vector past the end. */
+    float* magnitudeOfBin0() const { return magnitudes.get() + 2; }
+    /** Per vector of bins, which of them are peaks. */
+    int32_t* peakBits() const { return bits.get(); }
+    /** Per bin: 1 where it follows a peak, with that peak's synthesis and analysed phase. */
+    float* follows() const { return followFlags.get(); }
+    float* followedSum() const { return peakSums.get(); }
+    float* followedPhase() const { return peakPhases.get(); }
     /** Room for every peak of a frame (peaks are at least three bins apart). */
     LockedPeak* lockedPeaks() const { return peaks.get(); }
 
 private:
-    std::unique_ptr<float[]> magnitudes;
+    std::unique_ptr<float[]> magnitudes, followFlags, peakSums, peakPhases;
+    std::unique_ptr<int32_t[]> bits;
     std::unique_ptr<LockedPeak[]> peaks;
     int maxHalf = 0;
 };
