@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Relaxed.h"
+
 #include "BiquadFilter.h"
 #include "FxBase.h"
 #include "RequestFlag.h"
@@ -157,7 +159,7 @@ private:
     BiquadFilterRT lowpass;
     SwellGain envelope;
 
-    int rateFactor = 1;
+    Relaxed<int> rateFactor { 1 }; // written by prepare on the audio side, read by latency queries anywhere
 
     std::unique_ptr<double[]> dryDelayLeft, dryDelayRight;
     int dryDelaySize = 0;

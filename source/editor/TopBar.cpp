@@ -80,7 +80,19 @@ namespace List
     void Preset::ComboBox::mouseDown (const juce::MouseEvent& event)
     {
         owner.refreshPresetList();
+        noteOpened();
         juce::ComboBox::mouseDown (event);
+    }
+
+    void Preset::presetChosen (int itemId)
+    {
+        // A different item changed the selection and was loaded by onChange.
+        if (itemId == comboBox->getIdWhenOpened() && itemId == comboBox->getSelectedId())
+        {
+            const auto index = comboBox->getSelectedItemIndex();
+            loadPresetAt (index);
+            updateNavigationButtons (index);
+        }
     }
 
     Preset::Preset (Vexilor::PresetLibrary& lib, Vexilor::Desktop& desk) : library (lib), desktop (desk)
@@ -109,16 +121,26 @@ namespace List
 
     namespace
     {
-        void fillMenu (juce::PopupMenu& menu, const Vexilor::PresetList::Menu& node, const Vexilor::PresetList& list)
+        void fillMenu (juce::PopupMenu& menu, const Vexilor::PresetList::Menu& node, const Vexilor::PresetList& list,
+                       Preset& owner)
         {
             for (const auto& sub : node.subMenus)
             {
                 juce::PopupMenu subMenu;
-                fillMenu (subMenu, sub, list);
+                fillMenu (subMenu, sub, list, owner);
                 menu.addSubMenu (sub.name, subMenu, true);
             }
             for (const auto index : node.items)
-                menu.addItem (Vexilor::PresetList::itemIdForIndex (index), Vexilor::PresetList::displayName (list.files()[index]));
+            {
+                juce::PopupMenu::Item item (Vexilor::PresetList::displayName (list.files()[index]));
+                item.itemID = Vexilor::PresetList::itemIdForIndex (index);
+                // Runs after the combo box has taken the choice.
+                item.action = [safeOwner = juce::Component::SafePointer<Preset> (&owner), id = item.itemID] {
+                    if (safeOwner != nullptr)
+                        safeOwner->presetChosen (id);
+                };
+                menu.addItem (std::move (item));
+            }
         }
     } // namespace
 
@@ -127,7 +149,7 @@ namespace List
         library.refresh();
         comboBox->clear (juce::dontSendNotification);
         markedItemId = 0;
-        fillMenu (*comboBox->getRootMenu(), library.getList().menu(), library.getList());
+        fillMenu (*comboBox->getRootMenu(), library.getList().menu(), library.getList(), *this);
 
         comboBox->setSelectedItemIndex (library.currentIndex(), juce::dontSendNotification);
         updateNavigationButtons (comboBox->getSelectedItemIndex());
@@ -443,13 +465,14 @@ namespace Vexilor::Panel
         if (apply)
         {
             program.activeChannel = channel;
-            // The audio thread hears silence rather than a half-switched channel.
-            processor.suspendProcessing (true);
-            for (int row = 0; row < numParameters; ++row)
-                if (auto* parameter = processor.getParameterObject (row))
-                    parameter->setValueNotifyingHost (processor.getProgramValue (row));
-            processor.refreshModule();
-            processor.suspendProcessing (false);
+            {
+                // The audio thread hears silence rather than a half-switched channel.
+                VexilorPolyvoxeterAudioProcessor::ScopedSuspension suspension (processor);
+                for (int row = 0; row < numParameters; ++row)
+                    if (auto* parameter = processor.getParameterObject (row))
+                        parameter->setValueNotifyingHost (processor.getProgramValue (row));
+                processor.refreshModule();
+            }
             processor.valuesChanged = true;
             processor.parameterTouched = true;
             processor.updateHostDisplay();

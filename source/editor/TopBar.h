@@ -61,14 +61,21 @@ namespace List
         public:
             explicit ComboBox (Preset& list) : owner (list) {}
             void mouseDown (const juce::MouseEvent&) override;
+            /** The list opens: remembers which item was current. */
+            void noteOpened() { idWhenOpened = getSelectedId(); }
+            int getIdWhenOpened() const { return idWhenOpened; }
 
         private:
             Preset& owner;
+            int idWhenOpened = 0;
         };
 
         Preset (Vexilor::PresetLibrary& library, Vexilor::Desktop& desktop);
 
         void refreshPresetList();
+        /** An item of the list was chosen; choosing the current preset again
+            loads it again (the combo box reports no change for it). */
+        void presetChosen (int itemId);
         void loadPresetAt (int index);
         void showPresetName (const juce::String& path);
         void updateNavigationButtons (int index);

@@ -589,8 +589,10 @@ void VexilorPolyvoxeterAudioProcessor::getCurrentProgramStateInformation (juce::
 }
 
 // Both setters read the blob as getXmlFromBinary does, through the markup check.
+// Hosts may restore on worker threads, two at once: one restore at a time.
 void VexilorPolyvoxeterAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const std::lock_guard<std::mutex> lock (restoreLock);
     restoredPatch = parsePatchText (textOfStateBlob (data, sizeInBytes));
     if (restoredPatch != nullptr)
         loadPatchXml (restoredPatch.get(), false);
@@ -598,6 +600,7 @@ void VexilorPolyvoxeterAudioProcessor::setStateInformation (const void* data, in
 
 void VexilorPolyvoxeterAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
+    const std::lock_guard<std::mutex> lock (restoreLock);
     restoredPatch = parsePatchText (textOfStateBlob (data, sizeInBytes));
     if (restoredPatch != nullptr)
         loadProgramXml (restoredPatch.get());
@@ -788,12 +791,13 @@ VexilorPolyvoxeterAudioProcessor::PatchLoadResult VexilorPolyvoxeterAudioProcess
     if (properties->getAttributeValue (productIdPosition) != Texts::productId)
         return PatchLoadResult::otherProduct;
 
-    suspendProcessing (true);
-    moduleLinked = false;
-    applyValueElements (properties->getFirstChildElement());
-    if (prepared)
-        pushAllParametersToModule();
-    suspendProcessing (false);
+    {
+        ScopedSuspension suspension (*this);
+        moduleLinked = false;
+        applyValueElements (properties->getFirstChildElement());
+        if (prepared)
+            pushAllParametersToModule();
+    }
 
     // "1.0.5" reads as 1.0: only the first two parts count.
     const bool isNewer = properties->getAttributeValue (presetVersionPosition).getDoubleValue() > 1.0;

@@ -61,6 +61,7 @@ VexilorPolyvoxeterAudioProcessor::VexilorPolyvoxeterAudioProcessor()
 VexilorPolyvoxeterAudioProcessor::~VexilorPolyvoxeterAudioProcessor()
 {
     stopTimer();
+    cancelPendingUpdate();
     for (auto* parameter : parameters)
         parameter->removeListener (this);
 }
@@ -120,9 +121,23 @@ void VexilorPolyvoxeterAudioProcessor::selectChannel (int channel)
     applyActiveChannel();
 }
 
+void VexilorPolyvoxeterAudioProcessor::beginSuspension()
+{
+    const std::lock_guard<std::mutex> lock (suspensionLock);
+    if (suspensions++ == 0)
+        suspendProcessing (true);
+}
+
+void VexilorPolyvoxeterAudioProcessor::endSuspension()
+{
+    const std::lock_guard<std::mutex> lock (suspensionLock);
+    if (--suspensions == 0)
+        suspendProcessing (false);
+}
+
 void VexilorPolyvoxeterAudioProcessor::applyActiveChannel()
 {
-    suspendProcessing (true);
+    ScopedSuspension suspension (*this);
     moduleLinked = false;
 
     // Every value goes through the parameter with the host notified: that is
@@ -136,9 +151,11 @@ void VexilorPolyvoxeterAudioProcessor::applyActiveChannel()
     if (prepared)
         pushAllParametersToModule();
 
-    suspendProcessing (false);
+    // The host learns the new latency before it hears audio made with it.
     if (juce::MessageManager::existsAndIsCurrentThread())
         publishLatency();
+    else
+        latencyChangePending = true;
     valuesChanged = true;
     parameterTouched = true;
 
@@ -202,13 +219,25 @@ void VexilorPolyvoxeterAudioProcessor::handleParameterChange (int index, float v
             module.parameterChanged (index);
     }
 
-    // A switch that moves the latency, changed on the message thread (the
-    // editor, a host's own controls): the host can hear of it at once. From
-    // any other thread the next block flags it for the timer.
+    // A switch that moves the latency. The framework calls this listener with
+    // the parameter's listener lock held, which automation on the audio thread
+    // takes too: telling the host from here could hold up the audio thread for
+    // as long as the host takes, or deadlock a host that stops processing to
+    // take the news. Changed on the message thread (the editor, a host's own
+    // controls), it is published by the next message; from any other thread
+    // the next block flags it for the timer.
     const bool movesLatency = index == Polyvoxeter::onBypassSlot || index == Polyvoxeter::dryAlignOnSlot
                               || index == Polyvoxeter::envelopeDryInSlot;
     if (movesLatency && juce::MessageManager::existsAndIsCurrentThread())
-        publishLatency();
+    {
+        latencyChangePending = true;
+        triggerAsyncUpdate();
+    }
+}
+
+void VexilorPolyvoxeterAudioProcessor::handleAsyncUpdate()
+{
+    publishPendingLatency();
 }
 
 void VexilorPolyvoxeterAudioProcessor::pushAllParametersToModule()
@@ -236,18 +265,15 @@ void VexilorPolyvoxeterAudioProcessor::refreshModule()
         return;
 
     // The module's reset and the crossfade state belong to the audio thread:
-    // keep it out (it outputs silence) while they are rebuilt. A caller that
-    // already suspended it (a channel switch) keeps it suspended.
-    const bool alreadySuspended = isSuspended();
-    if (! alreadySuspended)
-        suspendProcessing (true);
+    // keep it out (it outputs silence) while they are rebuilt.
+    ScopedSuspension suspension (*this);
     moduleLinked = false;
     pushAllParametersToModule();
-    if (! alreadySuspended)
-        suspendProcessing (false);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
         publishLatency();
+    else
+        latencyChangePending = true;
 }
 
 bool VexilorPolyvoxeterAudioProcessor::isEffectOn() const

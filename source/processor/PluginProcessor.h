@@ -2,12 +2,14 @@
 
 #include "ParameterTable.h"
 #include "Polyvoxeter.h"
+#include "PresetPath.h"
 #include "Relaxed.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** One host program: two switchable channels ("A" and "B") of 29 normalised
@@ -17,7 +19,7 @@ struct ProgramSlot
     static constexpr int numChannels = 2;
 
     Relaxed<int> activeChannel { 0 };
-    std::array<juce::String, numChannels> presetPath;
+    std::array<PresetPath, numChannels> presetPath;
     // Written by the parameter listener on whatever thread moved the parameter.
     std::array<std::array<Relaxed<float>, Tavrik::Vexilor::numParameters>, numChannels> values {};
 };
@@ -37,7 +39,8 @@ struct ParameterInfo
 
 class VexilorPolyvoxeterAudioProcessor : public juce::AudioProcessor,
                                          public juce::AudioProcessorParameter::Listener,
-                                         private juce::Timer
+                                         private juce::Timer,
+                                         private juce::AsyncUpdater
 {
 public:
     static constexpr const char* defaultPresetPath = "Specials\\Better Organ.tvxp";
@@ -84,6 +87,21 @@ public:
     /** pushAllParametersToModule() once the audio side has been prepared, with
         processing suspended meanwhile: safe while audio runs. */
     void refreshModule();
+
+    /** Keeps the audio callback silent while it lives. Suspensions nest and
+        may overlap from several threads (a host restoring state on a worker
+        while the window switches A/B): audio resumes when the last ends. */
+    class ScopedSuspension
+    {
+    public:
+        explicit ScopedSuspension (VexilorPolyvoxeterAudioProcessor& p) : processor (p) { processor.beginSuspension(); }
+        ~ScopedSuspension() { processor.endSuspension(); }
+        ScopedSuspension (const ScopedSuspension&) = delete;
+        ScopedSuspension& operator= (const ScopedSuspension&) = delete;
+
+    private:
+        VexilorPolyvoxeterAudioProcessor& processor;
+    };
     /** Message thread: tells the host the latency of the current settings when
         the audio thread has found it changed. A timer calls it; a host without
         a message loop may call it itself. */
@@ -159,7 +177,10 @@ private:
     int latencyForCurrentSettings() const;
     void publishLatency();
     void timerCallback() override;
+    void handleAsyncUpdate() override;
     void allocateDryBuffers (int numSamples);
+    void beginSuspension();
+    void endSuspension();
 
     void addValueElements (juce::XmlElement& parent, int program, int channel) const;
     /** Stores a run of "Value" elements into one channel of a slot that is being restored. */
@@ -190,6 +211,11 @@ private:
     // lock and posts messages, which the message thread does.
     Relaxed<int> publishedLatency { 0 };
     Relaxed<bool> latencyChangePending { false };
+
+    // Neither is ever taken on the audio thread.
+    std::mutex suspensionLock;
+    int suspensions = 0;
+    std::mutex restoreLock; // one state restore at a time
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexilorPolyvoxeterAudioProcessor)
 };

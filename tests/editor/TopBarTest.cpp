@@ -369,6 +369,41 @@ TEST_F (TopBar, PresetListBrowsesStepsAndMarksChanges)
     EXPECT_EQ (combo.getText(), "Pad 10");
 }
 
+TEST_F (TopBar, ChoosingTheChangedPresetAgainLoadsItAgain)
+{
+    writePreset ("Init.tvxp", 0.5f);
+    writePreset ("Pad.tvxp", 0.7f);
+    auto editor = openRecordedEditor();
+    auto& list = editor->getTopBar()->getPresetList();
+    auto& combo = list.getComboBox();
+    combo.setSelectedItemIndex (1, juce::sendNotificationSync);
+    ASSERT_EQ (combo.getText(), "Pad");
+    parameter (2).setValueNotifyingHost (0.2f);
+    editor->timerCallback();
+    ASSERT_EQ (combo.getText(), "Pad*");
+
+    // The list opens and the same item is chosen: the combo box sees no
+    // change, the item's own action runs afterwards.
+    combo.noteOpened();
+    const auto chosen = combo.getSelectedId();
+    for (juce::PopupMenu::MenuItemIterator it (*combo.getRootMenu(), true); it.next();)
+        if (it.getItem().itemID == chosen && it.getItem().action)
+            it.getItem().action();
+    editor->timerCallback();
+    EXPECT_NEAR (parameter (2).getValue(), 0.7f, 1.0e-5f);
+    EXPECT_EQ (combo.getText(), "Pad");
+
+    // Another item: onChange loads it; its action adds nothing.
+    parameter (2).setValueNotifyingHost (0.2f);
+    combo.noteOpened();
+    combo.setSelectedItemIndex (0, juce::sendNotificationSync);
+    parameter (2).setValueNotifyingHost (0.3f);
+    for (juce::PopupMenu::MenuItemIterator it (*combo.getRootMenu(), true); it.next();)
+        if (it.getItem().itemID == combo.getSelectedId() && it.getItem().action)
+            it.getItem().action();
+    EXPECT_NEAR (parameter (2).getValue(), 0.3f, 1.0e-5f);
+}
+
 TEST_F (TopBar, NewerPresetLoadsAndWarns)
 {
     writePreset ("Specials/Better Organ.tvxp", 0.4f);

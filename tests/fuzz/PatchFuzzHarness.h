@@ -75,7 +75,7 @@ inline juce::String findSlotDifference (const ProgramSlot& x, const ProgramSlot&
     for (int channel = 0; channel < ProgramSlot::numChannels; ++channel)
     {
         if (x.presetPath[(size_t) channel] != y.presetPath[(size_t) channel])
-            return "path \"" + x.presetPath[(size_t) channel] + "\" became \"" + y.presetPath[(size_t) channel] + "\"";
+            return "path \"" + x.presetPath[(size_t) channel].get() + "\" became \"" + y.presetPath[(size_t) channel].get() + "\"";
 
         for (const auto& info : infos)
         {

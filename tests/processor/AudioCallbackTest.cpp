@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <vector>
 
 using namespace testsignals;
 
@@ -94,6 +95,7 @@ TEST_F (Callback, BypassedPassesTheInputExactlyAndCopiesMonoToBothOutputs)
         ASSERT_EQ (buffer.getSample (0, j), input[(size_t) j]);
         ASSERT_EQ (buffer.getSample (1, j), input[(size_t) j]);
     }
+    processor.publishPendingLatency(); // what the message loop runs next
     EXPECT_EQ (processor.getLatencySamples(), 0);
 }
 
@@ -147,6 +149,7 @@ TEST_F (Callback, ReportedLatencyFollowsAlignEnvelopeAndBypass)
         set (0, c.onBypass);
         auto buffer = constantBlock (2, 256, 0.0f);
         run (buffer);
+        processor.publishPendingLatency(); // what the message loop runs next
         EXPECT_EQ (processor.getLatencySamples(), c.latency) << c.rate << " align " << c.dryAlign << " env " << c.envelopeDryIn;
     }
 }
@@ -405,6 +408,7 @@ TEST_F (Callback, LatencyIsKnownRightAfterPreparingAndAfterChangesOnTheMessageTh
     EXPECT_EQ (processor.getLatencySamples(), 128);
     processor.setRateAndBufferSizeDetails (96000.0, 512);
     set (1, 1.0f);
+    processor.publishPendingLatency(); // the next message, not the parameter listener
     EXPECT_EQ (processor.getLatencySamples(), 1024);
     prepare (96000.0, 512);
     EXPECT_EQ (processor.getLatencySamples(), 1024);
@@ -426,8 +430,10 @@ TEST_F (Callback, LatencyIsKnownRightAfterPreparingAndAfterChangesOnTheMessageTh
     restored.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (restored.getLatencySamples(), 512);
 
-    // The editor or the host's own controls move a switch: no block needed either.
+    // The editor or the host's own controls move a switch: no block needed
+    // either, only the next message.
     restored.getParameterObject (0)->setValueNotifyingHost (0.0f);
+    restored.publishPendingLatency();
     EXPECT_EQ (restored.getLatencySamples(), 0);
 }
 
@@ -497,4 +503,127 @@ TEST_F (Callback, RefreshModuleWaitsForARunningBlockAndLeavesTheEffectWorking)
         peakAfter = std::max (peakAfter, buffer.getMagnitude (0, 512));
     }
     EXPECT_GT (peakAfter, 0.05f);
+}
+
+//==============================================================================
+// Host calls that overlap.
+
+TEST_F (Callback, OverlappingSuspensionsKeepAudioSilentUntilTheLastEnds)
+{
+    // A host restoring state on a worker thread suspends audio; the window
+    // switches A/B and the module is rebuilt meanwhile. Neither may resume
+    // audio while the restore is still pushing values.
+    prepare (48000.0, 512);
+    {
+        VexilorPolyvoxeterAudioProcessor::ScopedSuspension restoring (processor);
+        processor.selectChannel (1);
+        EXPECT_TRUE (processor.isSuspended());
+        processor.refreshModule();
+        EXPECT_TRUE (processor.isSuspended());
+    }
+    EXPECT_FALSE (processor.isSuspended());
+}
+
+namespace
+{
+/** Notes whether audio was still held when the host heard of a new latency. */
+struct SuspensionAtLatencyNews : juce::AudioProcessorListener
+{
+    explicit SuspensionAtLatencyNews (juce::AudioProcessor& p) : processor (p) {}
+    juce::AudioProcessor& processor;
+    std::vector<bool> suspended;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            suspended.push_back (processor.isSuspended());
+    }
+};
+} // namespace
+
+TEST_F (Callback, ANewLatencyReachesTheHostBeforeAudioResumes)
+{
+    // Channel B delays the dry path (align on), A does not: the switch must
+    // tell the host before it hears a block made with the new delay.
+    prepare (48000.0, 512);
+    auto& program = processor.programs[0];
+    program.values[1] = program.values[0];
+    program.values[0][1] = 0.0f;
+    program.values[1][1] = 1.0f;
+    processor.selectChannel (0);
+    processor.publishPendingLatency();
+
+    SuspensionAtLatencyNews news (processor);
+    processor.addListener (&news);
+    processor.selectChannel (1);
+    processor.publishPendingLatency();
+    processor.removeListener (&news);
+
+    ASSERT_FALSE (news.suspended.empty());
+    EXPECT_TRUE (news.suspended.front());
+    EXPECT_EQ (processor.getLatencySamples(), 512);
+}
+
+TEST_F (Callback, ASwitchMovedOnTheMessageThreadIsPublishedByTheNextMessageNotInsideItsListener)
+{
+    // The framework holds the parameter's listener lock while the listener
+    // runs, and automation on the audio thread takes the same lock: the host
+    // must not be called from there.
+    prepare (48000.0, 512);
+    set (1, 0.0f);
+    processor.publishPendingLatency();
+    LatencyWatcher watcher;
+    processor.addListener (&watcher);
+    set (1, 1.0f);
+    EXPECT_EQ (watcher.announcements, 0);
+    processor.publishPendingLatency(); // what the message loop runs next
+    EXPECT_EQ (watcher.announcements, 1);
+    EXPECT_EQ (processor.getLatencySamples(), 512);
+    processor.removeListener (&watcher);
+}
+
+TEST_F (Callback, StateCallsFromSeveralThreadsAtOnceLeaveEveryProgramWhole)
+{
+    // Hosts save and restore on worker threads: two restores, a save and
+    // program-name queries overlap while audio runs.
+    prepare (48000.0, 512);
+    processor.programs[0].presetPath[0] = "Harmonies/Fifths.tvxp";
+    juce::MemoryBlock first, second;
+    processor.getStateInformation (first);
+    processor.programs[0].presetPath[0] = "Octaves/Octave Up and a rather longer name.tvxp";
+    processor.getParameterObject (2)->setValueNotifyingHost (0.25f);
+    processor.getStateInformation (second);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> oddNames { 0 };
+    auto restore = [&] (const juce::MemoryBlock& state) {
+        while (! stop)
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+    };
+    std::thread a (restore, std::cref (first)), b (restore, std::cref (second));
+    std::thread reader ([&] {
+        while (! stop)
+        {
+            const auto name = processor.getProgramName (0);
+            if (name != "Fifths" && name != "Octave Up and a rather longer name")
+                ++oddNames;
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+        }
+    });
+    for (int block = 0; block < 200; ++block)
+    {
+        auto buffer = constantBlock (2, 512, 0.1f);
+        run (buffer);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    }
+    stop = true;
+    a.join();
+    b.join();
+    reader.join();
+    EXPECT_EQ (oddNames.load(), 0);
+    EXPECT_FALSE (processor.isSuspended());
 }

@@ -607,8 +607,8 @@ TEST_F (PatchDocuments, SwitchIsSavedAsTheParameterReadsIt)
 TEST_F (PatchDocuments, PathsKeepTheirTextExceptNumbersBeyondUnicode)
 {
     restoreState (processor, bankDocument (0, preset (0, 0, channel (0, "Pads\\Caf&#233; &amp; Bar.tvxp", "") + channel (1, "X&#1114112;Y.tvxp", ""))));
-    EXPECT_EQ (processor.programs[0].presetPath[0], juce::CharPointer_UTF8 ("Pads\\Caf\xc3\xa9 & Bar.tvxp"));
-    EXPECT_EQ (processor.programs[0].presetPath[1], juce::CharPointer_UTF8 ("X\xef\xbf\xbdY.tvxp"));
+    EXPECT_EQ (processor.programs[0].presetPath[0].get(), juce::CharPointer_UTF8 ("Pads\\Caf\xc3\xa9 & Bar.tvxp"));
+    EXPECT_EQ (processor.programs[0].presetPath[1].get(), juce::CharPointer_UTF8 ("X\xef\xbf\xbdY.tvxp"));
     Processor other;
     EXPECT_EQ (PatchFuzz::checkSavedStateRestores (processor, other), "");
 }

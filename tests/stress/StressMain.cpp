@@ -468,7 +468,7 @@ private:
         {
             const auto& program = processor.programs[(size_t) processor.getCurrentProgram()];
             sink = sink + (float) processor.getProgramName (processor.getCurrentProgram()).length()
-                   + (float) program.presetPath[(size_t) program.activeChannel].length();
+                   + (float) program.presetPath[(size_t) program.activeChannel].get().length();
         }
         if (processor.parameterTouched.exchange (false) && ! savedPresets.empty())
             sink = sink + (processor.isDifferentFromPatch (&savedPresets.back()) ? 1.0f : 0.0f);

@@ -49,11 +49,18 @@ ask_to_save() { # what
   [ "$dx" -ge 0 ] && [ "$dy" -ge 0 ] && [ $((dx + dw)) -le 1024 ] && [ $((dy + dh)) -le 768 ] \
     || fail "$1: the box at $dx,$dy (${dw}x$dh) is not wholly on the 1024x768 screen"
 }
+modal_count() { grep '^modal ' "$work/host.out" | tail -n 1 | cut -d' ' -f2; }
+# A loaded machine may map the box a moment after it turns modal: a click that
+# finds it still open is repeated (the box is still there, so it cannot land
+# on the window beneath).
 click_button() { # text
   local bx by
   read -r _ _ bx by < <(grep "^button $1 " "$work/host.out" | tail -n 1)
   [ -n "${bx:-}" ] || fail "the box has no $1 button"
-  xdotool mousemove --sync "$bx" "$by" click 1
+  for _ in 1 2 3; do
+    xdotool mousemove --sync "$bx" "$by" click 1
+    for _ in $(seq 30); do [ "$(modal_count)" = 0 ] && return 0; sleep 0.1; done
+  done
 }
 
 ask_to_save "NO"
