@@ -334,6 +334,15 @@ namespace
         return leading;
     }
 
+    /** A leading peak's synthesis phase, once the classic step has run: one
+        that has just begun restarts from its analysed phase. */
+    inline float leadingSum (float* phaseSum, const float* phase, const LockedPeak& peak)
+    {
+        if (peak.begun)
+            phaseSum[peak.bin] = phase[peak.bin];
+        return phaseSum[peak.bin];
+    }
+
     /** The bins of each leading peak keep the phase difference to it that
         the analysis found: s[j] = wrap (s[p] + phi[j] - phi[p]). */
     void followLeadingPeaks (float* phaseSum, const float* phase, const LockedPeak* locked, int count)
@@ -341,9 +350,7 @@ namespace
         for (int i = 0; i < count; ++i)
         {
             const auto& peak = locked[i];
-            if (peak.begun)
-                phaseSum[peak.bin] = phase[peak.bin];
-            const float sum = phaseSum[peak.bin], analysed = phase[peak.bin];
+            const float sum = leadingSum (phaseSum, phase, peak), analysed = phase[peak.bin];
             for (int j = peak.from; j < peak.to; ++j)
                 if (j != peak.bin)
                     phaseSum[j] = wrapNearby ((sum + phase[j]) - analysed);
@@ -513,9 +520,7 @@ namespace
         for (int i = 0; i < count; ++i)
         {
             const auto& peak = locked[i];
-            if (peak.begun)
-                phaseSum[peak.bin] = phase[peak.bin];
-            const float sum = phaseSum[peak.bin], analysed = phase[peak.bin];
+            const float sum = leadingSum (phaseSum, phase, peak), analysed = phase[peak.bin];
             for (int j = peak.from; j < peak.to; ++j)
             {
                 followedSum[j] = sum;
