@@ -274,9 +274,11 @@ namespace Vexilor::Menu
         add (menu, visitTavrikId);
         menu.addSeparator();
 
+        // The size the window has now carries the tick.
         juce::PopupMenu sizes;
         for (const auto id : { resizeSmallId, resizeMediumId, resizeLargeId, resizeXLargeId })
-            add (sizes, id);
+            sizes.addItem (id, itemText (id), true,
+                           editor.getWidth() == Layout::resizedDimension (baseWidth, sizeFactor (id)));
         sizes.addSeparator();
         add (sizes, setDefaultSizeId);
         menu.addSubMenu (itemText (sizeSubMenuId), sizes, true);
@@ -295,9 +297,21 @@ namespace Vexilor::Menu
                             });
     }
 
+    double Preset::sizeFactor (int sizeId)
+    {
+        switch (sizeId)
+        {
+            case resizeSmallId:  return 0.7071;
+            case resizeLargeId:  return 1.4142;
+            case resizeXLargeId: return 2.0;
+            default:             return 1.0;
+        }
+    }
+
     void Preset::handleMenuResult (int id)
     {
-        auto resize = [this] (double factor) {
+        auto resize = [this] (int sizeId) {
+            const auto factor = sizeFactor (sizeId);
             editor.setSize (Layout::resizedDimension (baseWidth, factor), Layout::resizedDimension (baseHeight, factor));
         };
 
@@ -306,10 +320,10 @@ namespace Vexilor::Menu
             case savePresetId:       confirmAndSavePreset(); break;
             case savePresetAsId:     savePresetAs(); break;
             case goToPresetFolderId: openOrExplain (library.getFolders().presetFolder(), "the preset folder"); break;
-            case resizeSmallId:      resize (0.7071); break;
-            case resizeMediumId:     resize (1.0); break;
-            case resizeLargeId:      resize (1.4142); break;
-            case resizeXLargeId:     resize (2.0); break;
+            case resizeSmallId:
+            case resizeMediumId:
+            case resizeLargeId:
+            case resizeXLargeId:     resize (id); break;
             case setDefaultSizeId:   editor.storeCurrentSizeAsDefault(); break;
             case userManualId:
             {

@@ -148,6 +148,8 @@ namespace Vexilor
             /** Opens a file or folder; says where it is when nothing could open it. */
             void openOrExplain (const juce::File& target, const juce::String& what);
             static juce::String couldNotOpenMessage (const juce::String& what, const juce::String& where);
+            /** The window size a "User Interface Size" item stands for, times the base size. */
+            static double sizeFactor (int sizeId);
 
             void resized() override;
             Button::Hamburger& getHamburgerButton() { return *hamburger; }

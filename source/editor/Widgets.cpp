@@ -166,7 +166,7 @@ TavrikKnobPlusMin50Int::TavrikKnobPlusMin50Int (const juce::String& name) : Tavr
     setRange (0.0, 1.0, 0.001);
 }
 
-juce::String TavrikKnobPlusMin50Int::getTextFromValue (double value) { return ValueText::centsText (value); }
+juce::String TavrikKnobPlusMin50Int::getTextFromValue (double value) { return ValueText::centsBubbleText (value); }
 
 double TavrikKnobPlusMin50Int::getValueFromText (const juce::String& text)
 {

@@ -69,6 +69,12 @@ juce::String centsText (double value)
     return rounded (std::round (centsValue (value)), 0);
 }
 
+juce::String centsBubbleText (double value)
+{
+    const auto cents = juce::roundToInt (std::round (centsValue (value)));
+    return (cents > 0 ? "+" : "") + juce::String (cents) + " ct";
+}
+
 juce::String semitoneText (double value)
 {
     const auto index = juce::roundToInt (value * 48.0);

@@ -33,6 +33,8 @@ namespace ValueText
     // Value to text, as the window shows it.
     juce::String tenthsText (double value);
     juce::String centsText (double value);
+    /** The detune knob's bubble: signed, with its unit ("+8 ct"). */
+    juce::String centsBubbleText (double value);
     juce::String semitoneText (double value);
     juce::String frequencyText (double value);
     juce::String levelText (double value);

@@ -408,7 +408,7 @@ TEST_F (EditorWidgets, DoubleClickReturnsToTheResetValue)
     };
     const Case cases[] = {
         { "dryLevelSlider_", 2, 0.80888f, "0.00 dB" }, { "pitch4LevelSlider_", 13, 0.80888f, "0.00 dB" },
-        { "detuneCentKnob_", 19, 0.5f, "0" }, { "detuneLevelKnob_", 20, 0.5f, "5" },
+        { "detuneCentKnob_", 19, 0.5f, "0 ct" }, { "detuneLevelKnob_", 20, 0.5f, "5" },
         { "envSensitivityKnob_", 23, 0.0f, "0" }, { "envAttackKnob_", 24, 0.5f, "400.0 ms" },
         { "lowPassFreqKnob_", 26, 1.0f, "20000.00 Hz" }, { "lowPassQKnob_", 27, 0.0f, "0" },
         { "pitch2SemiToneKnob_", 9, 0.5f, "0" },

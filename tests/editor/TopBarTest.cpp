@@ -238,6 +238,25 @@ TEST_F (TopBar, MenuItemsInOrderWithTheSizeSubMenu)
                "8 Set current as default] | -");
 }
 
+TEST_F (TopBar, TheSizeMenuTicksTheCurrentSize)
+{
+    auto editor = openRecordedEditor();
+    auto& menu = editor->getTopBar()->getPresetMenu();
+    auto ticked = [&] {
+        juce::StringArray ids;
+        const auto built = menu.buildMenu();
+        for (juce::PopupMenu::MenuItemIterator it (built, true); it.next();)
+            if (it.getItem().isTicked)
+                ids.add (juce::String (it.getItem().itemID));
+        return ids.joinIntoString (",");
+    };
+    EXPECT_EQ (ticked(), juce::String (Menu::resizeMediumId));
+    menu.handleMenuResult (Menu::resizeXLargeId);
+    EXPECT_EQ (ticked(), juce::String (Menu::resizeXLargeId));
+    editor->setSize (777, 777); // dragged to a size of its own: no item fits
+    EXPECT_EQ (ticked(), "");
+}
+
 TEST_F (TopBar, MenuActions)
 {
     auto editor = openRecordedEditor();

@@ -211,8 +211,8 @@ TEST (WidgetText, EachClassShowsItsValueInItsUnits)
 {
     const TextCase cases[] = {
         { "Knob10", 0.384, "3.84" }, { "Knob10", 0.596, "5.96" }, { "Knob10", 0.0, "0" }, { "Knob10", 1.0, "10" },
-        { "PlusMin50", 0.583, "8" }, { "PlusMin50", 0.0, "-50" }, { "PlusMin50", 1.0, "50" },
-        { "PlusMin50", 0.495, "-1" }, { "PlusMin50", 0.499, "0" }, { "PlusMin50", 0.505, "1" },
+        { "PlusMin50", 0.583, "+8 ct" }, { "PlusMin50", 0.0, "-50 ct" }, { "PlusMin50", 1.0, "+50 ct" }, { "PlusMin50", 0.5, "0 ct" },
+        { "PlusMin50", 0.495, "-1 ct" }, { "PlusMin50", 0.499, "0 ct" }, { "PlusMin50", 0.505, "+1 ct" },
         { "Semitone", 0.5, "0" }, { "Semitone", 0.0, "-24" }, { "Semitone", 1.0, "+24" }, { "Semitone", 23.0 / 48.0, "-1" },
         { "Freq", 0.0, "100.00 Hz" }, { "Freq", 1.0, "20000.00 Hz" },
         { "Level", 0.0, "-Inf dB" }, { "Level", 1.0, "6.02 dB" }, { "Level", 0.80888, "0.00 dB" },
@@ -231,7 +231,7 @@ TEST (WidgetText, TypedTextGivesTheValueItNames)
     };
     const Case cases[] = {
         { "Knob10", "3.84", 0.384 }, { "Knob10", " +5", 0.5 }, { "Knob10", "12", 1.0 }, { "Knob10", "-3", 0.0 },
-        { "PlusMin50", "+8", 0.58 }, { "PlusMin50", "-50", 0.0 }, { "PlusMin50", "99", 1.0 },
+        { "PlusMin50", "+8", 0.58 }, { "PlusMin50", "+8 ct", 0.58 }, { "PlusMin50", "-50", 0.0 }, { "PlusMin50", "99", 1.0 },
         { "Semitone", "+7", 31.0 / 48.0 }, { "Semitone", "-24", 0.0 }, { "Semitone", "0", 0.5 }, { "Semitone", "30", 1.0 },
         { "Freq", "100.00 Hz", 0.0 }, { "Freq", "20000 Hz", 1.0 }, { "Freq", "50 Hz", 0.0 }, { "Freq", "30 kHz", 1.0 },
         { "Freq", "0.25", 0.25 }, { "Freq", "1 kHz", *Tavrik::Vexilor::ValueText::valueForHz (1000.0) },
