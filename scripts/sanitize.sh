@@ -106,7 +106,8 @@ stress="$BUILD_DIR/tests/stress/polyvoxeter_stress"
 for configuration in \
   "--layout stereo --rate 48000 --block 512" \
   "--layout mono --rate 44100 --block 1-2048" \
-  "--layout mono-stereo --rate 96000 --block 16-4096 --seed 2"; do
+  "--layout mono-stereo --rate 96000 --block 16-4096 --seed 2" \
+  "--layout stereo --rate 48000 --block 256 --workers 2 --seed 3"; do
   # shellcheck disable=SC2086
   "$stress" $configuration --seconds "$STRESS_SECONDS" || status=1
 done

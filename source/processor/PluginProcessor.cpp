@@ -107,6 +107,7 @@ void VexilorPolyvoxeterAudioProcessor::setCurrentProgram (int index)
     if (! juce::isPositiveAndBelow (index, numPrograms))
         return;
 
+    const std::lock_guard<std::recursive_mutex> lock (stateLock);
     currentProgram = index;
     applyActiveChannel();
     programChanged = true;
@@ -117,6 +118,7 @@ void VexilorPolyvoxeterAudioProcessor::selectChannel (int channel)
     if (! juce::isPositiveAndBelow (channel, ProgramSlot::numChannels))
         return;
 
+    const std::lock_guard<std::recursive_mutex> lock (stateLock);
     programs[(size_t) currentProgram].activeChannel = channel;
     applyActiveChannel();
 }

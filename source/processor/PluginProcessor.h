@@ -215,7 +215,10 @@ private:
     // Neither is ever taken on the audio thread.
     std::mutex suspensionLock;
     int suspensions = 0;
-    std::mutex restoreLock; // one state restore at a time
+    // One host call that replaces the current values at a time (state
+    // restores, program changes, A/B switches, preset loads), from whatever
+    // threads they come: their pushes never interleave.
+    std::recursive_mutex stateLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexilorPolyvoxeterAudioProcessor)
 };

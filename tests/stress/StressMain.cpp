@@ -22,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -48,6 +49,7 @@ struct Options
     double seconds = 10.0;
     unsigned seed = 1;
     bool hostileInput = true;
+    int workers = 0; // host threads making state calls beside the message thread
 };
 
 const char* layoutName (Layout layout)
@@ -64,10 +66,12 @@ const char* layoutName (Layout layout)
 void printUsage()
 {
     std::puts ("usage: polyvoxeter_stress [--rate HZ] [--block N | --block MIN-MAX] [--layout mono|mono-stereo|stereo]\n"
-               "                          [--seconds S] [--seed N] [--no-hostile-input]\n"
+               "                          [--seconds S] [--seed N] [--no-hostile-input] [--workers N]\n"
                "  --block MIN-MAX   every block takes a random length in the range (the host prepares\n"
                "                    with lengths in it too, so some blocks are longer than prepared)\n"
-               "  --no-hostile-input  no NaN, infinite, huge or denormal input samples");
+               "  --no-hostile-input  no NaN, infinite, huge or denormal input samples\n"
+               "  --workers N       N host threads besides: they save and restore bank and program\n"
+               "                    state, change programs and ask for program names at once");
 }
 
 bool parseOptions (const juce::StringArray& args, Options& options)
@@ -103,11 +107,14 @@ bool parseOptions (const juce::StringArray& args, Options& options)
             options.seed = (unsigned) next().getLargeIntValue();
         else if (arg == "--no-hostile-input")
             options.hostileInput = false;
+        else if (arg == "--workers")
+            options.workers = next().getIntValue();
         else
             return false;
     }
     return options.sampleRate >= 8000.0 && options.sampleRate <= 384000.0 && options.minBlock >= 1
-           && options.maxBlock >= options.minBlock && options.maxBlock <= 16384 && options.seconds > 0.0;
+           && options.maxBlock >= options.minBlock && options.maxBlock <= 16384 && options.seconds > 0.0
+           && options.workers >= 0 && options.workers <= 8;
 }
 
 /** A value the parameter of a row holds exactly: a switch is 0 or 1, a semitone a whole step. */
@@ -500,6 +507,71 @@ private:
     }
 };
 
+/** A host thread of its own (some VST3 hosts save and restore state on
+    workers, LV2 hosts save from one): state calls, program changes and
+    program names, while the message thread and the audio thread carry on. */
+class HostWorker
+{
+public:
+    HostWorker (Processor& p, unsigned seed) : processor (p), rng (seed) {}
+
+    void start() { thread = std::thread ([this] { run(); }); }
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<int> calls { 0 }, oddNames { 0 };
+
+private:
+    Processor& processor;
+    std::mt19937 rng;
+    std::thread thread;
+    std::atomic<bool> running { true };
+    std::vector<juce::MemoryBlock> banks, programs;
+
+    void run()
+    {
+        while (running)
+        {
+            switch (rng() % 5)
+            {
+                case 0: keepOrRestore (banks, true); break;
+                case 1: keepOrRestore (programs, false); break;
+                case 2: processor.setCurrentProgram ((int) (rng() % (unsigned) numPrograms)); break;
+                default:
+                    for (int program = 0; program < numPrograms; ++program)
+                        if (processor.getProgramName (program).containsChar ('\\'))
+                            ++oddNames; // a display name never keeps a folder
+                    break;
+            }
+            ++calls;
+            std::this_thread::sleep_for (std::chrono::microseconds (200 + rng() % 800));
+        }
+    }
+
+    void keepOrRestore (std::vector<juce::MemoryBlock>& kept, bool bank)
+    {
+        if (kept.empty() || rng() % 2 == 0)
+        {
+            juce::MemoryBlock blob;
+            bank ? processor.getStateInformation (blob) : processor.getCurrentProgramStateInformation (blob);
+            if (kept.size() < 4)
+                kept.push_back (blob);
+            else
+                kept[rng() % kept.size()] = blob;
+            return;
+        }
+        const auto& blob = kept[rng() % kept.size()];
+        if (bank)
+            processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        else
+            processor.setCurrentProgramStateInformation (blob.getData(), (int) blob.getSize());
+    }
+};
+
 /** A wrapper's listener: re-reads the latency when the processor announces a change. */
 struct HostListener : juce::AudioProcessorListener
 {
@@ -600,9 +672,17 @@ int main (int argc, char** argv)
         juce::MessageManager::callAsync (step);
     };
 
+    std::vector<std::unique_ptr<HostWorker>> workers;
+    for (int i = 0; i < options.workers; ++i)
+        workers.push_back (std::make_unique<HostWorker> (processor, options.seed * 101u + (unsigned) i));
+
     audio.start();
+    for (auto& worker : workers)
+        worker->start();
     juce::MessageManager::callAsync (step);
     messageManager->runDispatchLoop();
+    for (auto& worker : workers)
+        worker->stop();
     audio.stop();
     processor.removeListener (&host);
     const double elapsed = std::chrono::duration<double> (Clock::now() - started).count();
@@ -619,6 +699,14 @@ int main (int argc, char** argv)
                  c.channelSwitches, c.editorPolls, c.hostQueries, c.prepares);
 
     std::printf ("  host: %d latency changes announced, last latency %d samples\n", host.latencyChanges, host.lastLatency);
+    int workerCalls = 0, oddNames = 0;
+    for (auto& worker : workers)
+    {
+        workerCalls += worker->calls;
+        oddNames += worker->oddNames;
+    }
+    if (! workers.empty())
+        std::printf ("  %d host worker threads: %d state calls, program changes and name queries\n", (int) workers.size(), workerCalls);
 
     bool clean = true;
     if (audio.nonFiniteSamples > 0)
@@ -629,6 +717,11 @@ int main (int argc, char** argv)
     if (const auto differing = parametersDifferingFromSlot (processor); differing.isNotEmpty())
     {
         std::printf ("  FAILED: parameters differ from program %d's slot:%s\n", processor.getCurrentProgram() + 1, differing.toRawUTF8());
+        clean = false;
+    }
+    if (oddNames > 0)
+    {
+        std::printf ("  FAILED: %d program names read from a half-replaced preset path\n", oddNames);
         clean = false;
     }
     if (audio.blocks == 0)
