@@ -37,6 +37,39 @@ struct ParameterInfo
     float normalisedDefault() const;
 };
 
+/** The plug-in's processor.
+
+    Threads. Hosts call in from three kinds of thread: the audio thread, the
+    message thread, and threads of their own (state calls on VST3 workers,
+    LV2 state saves, automation on the audio thread). The contract:
+
+    - processBlock: the audio thread only. Never locks (apart from the
+      framework's callback lock, which the wrapper takes), allocates, posts or
+      calls into the host; a latency change found there is only flagged.
+      Outputs silence while processing is suspended.
+    - prepareToPlay, releaseResources: whatever thread the host uses, never
+      while a block runs (the wrapper's callback lock). Rebuild the effect.
+    - parameterValueChanged (a parameter moved: editor, host automation on
+      any thread, including the audio thread): stores the value in the
+      current program's slot and forwards it to the effect with relaxed
+      atomics; never locks and never calls the host, because the framework
+      holds the parameter's listener lock meanwhile. A switch that moves the
+      latency is flagged and published by the next message (moved on the
+      message thread) or by the timer (moved elsewhere).
+    - setStateInformation, setCurrentProgramStateInformation,
+      setCurrentProgram, selectChannel, loadPatchXml, loadProgramXml: any
+      thread, one at a time (stateLock, which the audio thread never takes;
+      one of them may call another on the same thread). Each keeps audio
+      suspended while it pushes values (ScopedSuspension: suspensions nest
+      and overlap, audio resumes when the last ends) and, on the message
+      thread, publishes the new latency before audio resumes.
+    - getStateInformation, getCurrentProgramStateInformation, getProgramName:
+      any thread, at any time; they read relaxed values and copy preset paths
+      under their own short lock (a save that overlaps a restore may hold
+      values from before and after it, never a torn one).
+    - The editor: the message thread only; it polls the three flags below.
+    Host automation that lands while a program change or restore is pushing
+    values goes into whichever slot is current at that moment. */
 class VexilorPolyvoxeterAudioProcessor : public juce::AudioProcessor,
                                          public juce::AudioProcessorParameter::Listener,
                                          private juce::Timer,
