@@ -97,6 +97,8 @@ class LookAndFeelLR : public LookAndFeel
 public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float startAngle, float endAngle, juce::Slider&) override;
+    /** Always above: below, the bubble would hide the "PANNING" caption. */
+    int getSliderPopupPlacement (juce::Slider&) override { return juce::BubbleComponent::above; }
 
     /** Alphas of the left and right arc groups for a pan value 0..1. */
     static std::pair<float, float> groupAlphas (double value);

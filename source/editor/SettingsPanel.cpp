@@ -93,7 +93,10 @@ namespace Vexilor::Panel::Settings
         {
             knob = std::make_unique<Tavrik::Knob>();
             knob->setDoubleClickReturnValue (true, 0.5, juce::ModifierKeys::altModifier);
-            knob->setPopupDisplayEnabled (true, true, nullptr, 2000);
+            // The bubble lives in the window (not on the desktop, where a
+            // scaled window's bubble grew into a bare box), above the knob
+            // with room to spare, like the front panel's bubbles.
+            knob->setPopupDisplayEnabled (true, true, &editor, 2000);
             knob->setLookAndFeel (&panLookAndFeel);
             knob->textFromValueFunction = [] (double value) { return ValueText::panText (value); };
             addAndMakeVisible (*knob);
