@@ -9,32 +9,29 @@ namespace
     // 0 for the last), so the boxes are built here with codes we chose.
     // Escape and closing the box give 0.
     constexpr int okCode = 1, yesCode = 1, noCode = 2;
-
-    /** An alert drawn with the look of the window it belongs to. */
-    juce::AlertWindow* makeAlert (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
-                                  juce::Component* associated)
-    {
-        auto* window = associated != nullptr ? associated->getTopLevelComponent() : nullptr;
-        auto* box = new juce::AlertWindow (title, message, icon, window);
-        if (associated != nullptr)
-            box->setLookAndFeel (&associated->getLookAndFeel());
-        return box;
-    }
-
-    /** Over the centre of the associated component's window, moved wholly
-        onto the screen it is on; modal, deleted when dismissed. */
-    void showOnScreen (juce::AlertWindow& box, juce::Component* associated, std::function<void (int)> onResult)
-    {
-        auto* window = associated != nullptr ? associated->getTopLevelComponent() : nullptr;
-        auto bounds = box.getBounds();
-        if (window != nullptr && window->isShowing())
-            bounds.setCentre (window->getScreenBounds().getCentre());
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
-            bounds = bounds.constrainedWithin (display->userArea);
-        box.setBounds (bounds);
-        box.enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), true);
-    }
 } // namespace
+
+juce::AlertWindow* makeAlert (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
+                              juce::Component* associated)
+{
+    auto* window = associated != nullptr ? associated->getTopLevelComponent() : nullptr;
+    auto* box = new juce::AlertWindow (title, message, icon, window);
+    if (associated != nullptr)
+        box->setLookAndFeel (&associated->getLookAndFeel());
+    return box;
+}
+
+void showAlert (juce::AlertWindow& box, juce::Component* associated, std::function<void (int)> onResult)
+{
+    auto* window = associated != nullptr ? associated->getTopLevelComponent() : nullptr;
+    auto bounds = box.getBounds();
+    if (window != nullptr && window->isShowing())
+        bounds.setCentre (window->getScreenBounds().getCentre());
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+        bounds = bounds.constrainedWithin (display->userArea);
+    box.setBounds (bounds);
+    box.enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), true);
+}
 
 Desktop Desktop::native()
 {
@@ -42,14 +39,14 @@ Desktop Desktop::native()
     desktop.showWarning = [] (const juce::String& title, const juce::String& message) {
         auto* box = makeAlert (title, message, juce::MessageBoxIconType::WarningIcon, nullptr);
         box->addButton ("OK", okCode, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
-        showOnScreen (*box, nullptr, [] (int) {});
+        showAlert (*box, nullptr, [] (int) {});
     };
     desktop.askYesNo = [] (const juce::String& title, const juce::String& message, juce::Component* associated,
                            std::function<void (bool)> onResult) {
         auto* box = makeAlert (title, message, juce::MessageBoxIconType::QuestionIcon, associated);
         box->addButton ("YES", yesCode, juce::KeyPress (juce::KeyPress::returnKey));
         box->addButton ("NO", noCode, juce::KeyPress (juce::KeyPress::escapeKey));
-        showOnScreen (*box, associated, [onResult] (int result) {
+        showAlert (*box, associated, [onResult] (int result) {
             if (onResult)
                 onResult (result == yesCode);
         });

@@ -31,6 +31,14 @@ struct Desktop
     static Desktop native();
 };
 
+/** An alert drawn with the look of the window the associated component is
+    in (caller adds buttons and fields; the box deletes itself when closed). */
+juce::AlertWindow* makeAlert (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
+                              juce::Component* associated);
+/** Shows it modal over the centre of that window, moved wholly onto its
+    screen; onResult gets the code of the button (0 for Escape or closing). */
+void showAlert (juce::AlertWindow& box, juce::Component* associated, std::function<void (int)> onResult);
+
 /** The maker's pages. */
 namespace Links
 {

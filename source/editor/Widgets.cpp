@@ -1,5 +1,7 @@
 #include "Widgets.h"
 
+#include "ValueEntry.h"
+
 #include "ValueText.h"
 
 #include <cmath>
@@ -152,6 +154,20 @@ void TavrikKnob::paint (juce::Graphics& g)
 TavrikKnob10::TavrikKnob10 (const juce::String& name) : TavrikKnob (name)
 {
     setRange (0.0, 1.0, 0.001);
+}
+
+void TavrikKnob::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu())
+        return Tavrik::Vexilor::ValueEntry::showMenu (*this);
+    juce::Slider::mouseDown (event);
+}
+
+void TavrikVerticalSlider::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu())
+        return Tavrik::Vexilor::ValueEntry::showMenu (*this);
+    juce::Slider::mouseDown (event);
 }
 
 juce::String TavrikKnob10::getTextFromValue (double value) { return ValueText::tenthsText (value); }

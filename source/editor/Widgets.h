@@ -72,6 +72,8 @@ public:
     int currentFrame() const;
 
     void paint (juce::Graphics&) override;
+    /** A right-click offers "Enter value...". */
+    void mouseDown (const juce::MouseEvent&) override;
 
 protected:
     juce::Image image;
@@ -130,6 +132,8 @@ public:
     static int thumbY (double value, int height, int thumbHeight);
 
     void paint (juce::Graphics&) override;
+    /** A right-click offers "Enter value...". */
+    void mouseDown (const juce::MouseEvent&) override;
 
 protected:
     juce::Image thumbImage;

@@ -1,4 +1,5 @@
 #include "ValueText.h"
+#include "ValueEntry.h"
 #include "Widgets.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,35 @@ TEST (WidgetText, EachClassShowsItsValueInItsUnits)
     };
     for (const auto& c : cases)
         EXPECT_EQ (makeWidget (c.widget)->getTextFromValue (c.value), juce::String (c.text)) << c.widget << " " << c.value;
+}
+
+TEST (WidgetText, EnteredValuesSetTheControlAsOneGestureAndNonsenseChangesNothing)
+{
+    struct Case
+    {
+        const char* widget;
+        const char* text;
+        double expected; // the control's value afterwards; start is 0.5
+        bool applied;
+    };
+    const Case cases[] = {
+        { "Semitone", "+7", 31.0 / 48.0, true }, { "Semitone", " -12 ", 12.0 / 48.0, true },
+        { "Level", "-Inf dB", 0.0, true }, { "PlusMin50", "+8 ct", 0.58, true },
+        { "Semitone", "abc", 0.5, false }, { "Level", "", 0.5, false }, { "Freq", "   ", 0.5, false },
+    };
+    for (const auto& c : cases)
+    {
+        auto widget = makeWidget (c.widget);
+        widget->setValue (0.5, juce::dontSendNotification);
+        int starts = 0, ends = 0, changes = 0;
+        widget->onDragStart = [&] { ++starts; };
+        widget->onDragEnd = [&] { ++ends; };
+        widget->onValueChange = [&] { ++changes; };
+        EXPECT_EQ (Tavrik::Vexilor::ValueEntry::apply (*widget, c.text), c.applied) << c.widget << " '" << c.text << "'";
+        EXPECT_NEAR (widget->getValue(), c.expected, 1.0e-3) << c.widget << " '" << c.text << "'";
+        EXPECT_EQ (starts, c.applied ? 1 : 0) << c.text;
+        EXPECT_EQ (ends, starts) << c.text;
+    }
 }
 
 TEST (WidgetText, TypedTextGivesTheValueItNames)

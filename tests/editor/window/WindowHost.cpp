@@ -7,6 +7,7 @@
 //                                windows (menus, dialogs) changes
 //   dialog X Y WIDTH HEIGHT      whenever a dialog or message box comes to the
 //   button TEXT X Y              top, with the screen centre of each button
+//   field X Y                    and of each text field
 //
 // It quits when the file given with --quit-file appears, or after --seconds.
 // The settings file goes to --documents (a scratch folder).
@@ -80,11 +81,18 @@ private:
         say ("dialog " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " " + juce::String (area.getWidth()) + " "
              + juce::String (area.getHeight()));
         for (auto* child : box.getChildren())
+        {
             if (auto* button = dynamic_cast<juce::Button*> (child))
             {
                 const auto centre = button->getScreenBounds().getCentre();
                 say ("button " + button->getButtonText() + " " + juce::String (centre.x) + " " + juce::String (centre.y));
             }
+            else if (dynamic_cast<juce::TextEditor*> (child) != nullptr)
+            {
+                const auto centre = child->getScreenBounds().getCentre();
+                say ("field " + juce::String (centre.x) + " " + juce::String (centre.y));
+            }
+        }
     }
 
     VexilorPolyvoxeterAudioProcessor processor;

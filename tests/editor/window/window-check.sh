@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opens the plug-in window in a real X server (its own Xvfb), clicks two
-# controls with xdotool and checks that their parameters changed; writes a
-# screenshot as a test artefact.
+# controls with xdotool, types a value into a third, and checks that their
+# parameters changed; writes screenshots as test artefacts.
 #
 #   window-check.sh HOST_PROGRAM ARTEFACT_DIR
 #
@@ -30,6 +30,29 @@ wait_for '^param 0 0\.00000' 50 || fail "clicking the footswitch did not switch 
 # Voice 1's step-up button (318, 859, 32, 32): "pitch1SemiTone" (row 6) from -24 to -23.
 click_panel 334 875
 wait_for "^param 6 $(awk 'BEGIN { printf "%.5f", 1 / 48 }')" 50 || fail "voice 1's step-up button did not raise the interval"
+
+# Typing a value: right-click voice 1's semitone knob (294, 816, 42, 32),
+# "Enter value...", type +7 over the current value, Return: row 6 to 31/48.
+click_panel_with() { # button x y
+  xdotool mousemove --sync $((x + $2 / 2)) $((y + $3 / 2)) click "$1"
+}
+dialogs=$(grep -c '^dialog ' "$work/host.out")
+click_panel_with 3 315 832
+wait_for_modal 1 "a right-click on the semitone knob opened no menu"
+xdotool key Down Return
+for _ in $(seq 50); do [ "$(grep -c '^dialog ' "$work/host.out")" -gt "$dialogs" ] && break; sleep 0.1; done
+[ "$(grep -c '^dialog ' "$work/host.out")" -gt "$dialogs" ] || fail "Enter value... opened no entry box"
+sleep 0.5
+screenshot "$artefacts/window-check-entry.png"
+# Without a window manager nobody gives the new box the keyboard: a click
+# in its field does, as a user's would.
+read -r _ fx fy < <(grep '^field ' "$work/host.out" | tail -n 1)
+[ -n "${fx:-}" ] || fail "the entry box has no text field"
+xdotool mousemove --sync "$fx" "$fy" click 1
+xdotool key ctrl+a
+xdotool type --delay 50 "+7"
+xdotool key Return
+wait_for "^param 6 $(awk 'BEGIN { printf "%.5f", 31 / 48 }')" 50 || fail "typing +7 did not set voice 1 to +7"
 
 screenshot "$artefacts/window-check.png"
 quit_host
