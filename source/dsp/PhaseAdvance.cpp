@@ -293,7 +293,8 @@ namespace
         frame's. Keeps the leading peaks, with their bins, at the front of
         locked and returns how many. */
     int findLeadingPeaks (const float* magnitude, const float* phase, const float* lastPhase, const float* lastMagnitude,
-                          int half, bool attack, LockedPeak* locked, int count)
+                          const float* phaseSum, int half, float binPhaseStep, float ratio, bool attack, LockedPeak* locked,
+                          int count)
     {
         const auto m = [&] (int k) { return k >= 1 && k < half ? magnitude[k] : 0.0f; };
 
@@ -327,20 +328,20 @@ namespace
                     while (to < high && (magnitude[to] <= magnitude[to - 1] || magnitude[to] < quiet))
                         ++to;
                 }
-                locked[leading++] = { peak, from, to, begun };
+                // Its synthesis phase: the classic step, as the vectors take
+                // it, or a restart from the analysed phase.
+                float sum = phase[peak];
+                if (! begun)
+                {
+                    const float expected = (float) peak * binPhaseStep;
+                    const float deviation = wrapPhase ((phase[peak] - lastPhase[peak]) - expected);
+                    sum = wrapPhase ((deviation + expected) * ratio + phaseSum[peak]);
+                }
+                locked[leading++] = { peak, from, to, begun, sum };
             }
             previous = peak;
         }
         return leading;
-    }
-
-    /** A leading peak's synthesis phase, once the classic step has run: one
-        that has just begun restarts from its analysed phase. */
-    inline float leadingSum (float* phaseSum, const float* phase, const LockedPeak& peak)
-    {
-        if (peak.begun)
-            phaseSum[peak.bin] = phase[peak.bin];
-        return phaseSum[peak.bin];
     }
 
     /** The bins of each leading peak keep the phase difference to it that
@@ -350,10 +351,10 @@ namespace
         for (int i = 0; i < count; ++i)
         {
             const auto& peak = locked[i];
-            const float sum = leadingSum (phaseSum, phase, peak), analysed = phase[peak.bin];
+            phaseSum[peak.bin] = peak.sum;
             for (int j = peak.from; j < peak.to; ++j)
                 if (j != peak.bin)
-                    phaseSum[j] = wrapNearby ((sum + phase[j]) - analysed);
+                    phaseSum[j] = wrapNearby ((peak.sum + phase[j]) - phase[peak.bin]);
         }
     }
 
@@ -445,19 +446,22 @@ namespace
         }
     }
 
-    /** Bins that follow a peak take wrap (peak's sum + phi - peak's phi);
-        then every bin back to rectangular form. */
+    /** Bins that follow a peak take wrap (peak's sum + phi - peak's phi),
+        a leading peak its own sum; then every bin back to rectangular form. */
     template <typename V>
     POLYVOXETER_VECTOR_INLINE void followAndConvert (float* re, float* negIm, float* phaseSum, const float* phase,
                                                      const float* magnitude, const float* follows, const float* followedSum,
                                                      const float* followedPhase)
     {
-        const V follow = simd::greaterThan (V::load (follows), V::broadcast (0.5f));
+        const V marks = V::load (follows);
+        const V led = simd::greaterThan (marks, V::broadcast (0.5f));
         V synthesis = V::load (phaseSum);
-        if (simd::laneBits (follow) != 0)
+        if (simd::laneBits (led) != 0)
         {
             const V locked = wrapNearby ((V::load (followedSum) + V::load (phase)) - V::load (followedPhase));
-            synthesis = simd::select (follow, locked, synthesis);
+            synthesis = simd::select (led, locked, synthesis);
+            // A leading peak itself: its own synthesis phase.
+            synthesis = simd::select (simd::greaterThan (marks, V::broadcast (1.5f)), V::load (followedSum), synthesis);
             simd::store (phaseSum, synthesis);
         }
         V sine, cosine;
@@ -493,12 +497,13 @@ namespace
         }
     }
 
-    /** Marks the bins each leading peak leads (not the peak itself), for
-        the classic and rectangular passes. */
+    /** Marks the bins each leading peak leads, for the classic and
+        rectangular passes: 1 where a bin follows, 2 at the peak, 0
+        elsewhere (values the compiler does not turn into a library call per
+        region). A vector of marked bins needs no classic step: the peak's
+        comes from findLeadingPeaks. */
     void markFollowers (const LockedPeak* locked, int count, int half, const PhaseStepScratch& scratch)
     {
-        // 1 where a bin follows, 0 elsewhere (a pattern the compiler does not
-        // turn into a library call per region).
         float* const follows = scratch.follows();
         std::fill_n (follows, half + 8, 0.0f);
         for (int i = 0; i < count; ++i)
@@ -506,24 +511,22 @@ namespace
             const auto& peak = locked[i];
             for (int j = peak.from; j < peak.to; ++j)
                 follows[j] = 1.0f;
-            follows[peak.bin] = 0.0f;
+            follows[peak.bin] = 2.0f;
         }
     }
 
-    /** Once the peaks have their synthesis phase (a peak that has just begun
-        restarts from its analysed phase): what their bins follow. */
-    void setFollowedPhases (float* phaseSum, const float* phase, const LockedPeak* locked, int count,
-                            const PhaseStepScratch& scratch)
+    /** What the bins of each leading peak follow: its synthesis and analysed phase. */
+    void setFollowedPhases (const float* phase, const LockedPeak* locked, int count, const PhaseStepScratch& scratch)
     {
         float* const followedSum = scratch.followedSum();
         float* const followedPhase = scratch.followedPhase();
         for (int i = 0; i < count; ++i)
         {
             const auto& peak = locked[i];
-            const float sum = leadingSum (phaseSum, phase, peak), analysed = phase[peak.bin];
+            const float analysed = phase[peak.bin];
             for (int j = peak.from; j < peak.to; ++j)
             {
-                followedSum[j] = sum;
+                followedSum[j] = peak.sum;
                 followedPhase[j] = analysed;
             }
         }
@@ -599,11 +602,11 @@ namespace
         FrameEnergy energy;
         const int peaks = peakPass<V> (scratch, half, energy);
         // The analysed phases now sit where the imaginary parts were.
-        const int leading = findLeadingPeaks (magnitude, spectrum + half, lastPhase, lastMagnitude, half,
-                                              energy.rose (lastMagnitude), scratch.lockedPeaks(), peaks);
+        const int leading = findLeadingPeaks (magnitude, spectrum + half, lastPhase, lastMagnitude, phaseSum, half,
+                                              binPhaseStep, ratio, energy.rose (lastMagnitude), scratch.lockedPeaks(), peaks);
         markFollowers (scratch.lockedPeaks(), leading, half, scratch);
+        setFollowedPhases (spectrum + half, scratch.lockedPeaks(), leading, scratch);
         peakPhasePass<V, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch.follows());
-        setFollowedPhases (phaseSum, lastPhase, scratch.lockedPeaks(), leading, scratch);
         rectangularPass<V> (spectrum, phaseSum, lastPhase, half, scratch);
         std::copy_n (magnitude + 1, half - 1, lastMagnitude + 1);
     }
@@ -690,8 +693,8 @@ namespace
                 locked[(size_t) peaks++].bin = k;
             energy.now[(k - 1) % 8] += m (k) * m (k);
         }
-        const int leading = findLeadingPeaks (magnitude.data(), phase.data(), lastPhase, lastMagnitude, half,
-                                              energy.rose (lastMagnitude), locked.data(), peaks);
+        const int leading = findLeadingPeaks (magnitude.data(), phase.data(), lastPhase, lastMagnitude, phaseSum, half,
+                                              binPhaseStep, ratio, energy.rose (lastMagnitude), locked.data(), peaks);
 
         for (int k = 1; k < half; ++k)
         {

@@ -59,12 +59,13 @@ constexpr float twoPi = 6.2831855f;
     fmod (x - pi, 2 pi) + pi below, in float. */
 float wrapPhase (float x);
 
-/** A peak that leads bins from .. to - 1 (itself among them); begun: it
-    restarts from its analysed phase. */
+/** A peak that leads bins from .. to - 1 (itself among them), with its
+    synthesis phase; begun: it restarts from its analysed phase. */
 struct LockedPeak
 {
     int32_t bin, from, to;
     bool begun;
+    float sum;
 };
 
 /** Working memory of the step for frames of up to maxHalf bins; allocated
