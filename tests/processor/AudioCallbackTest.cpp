@@ -614,8 +614,15 @@ TEST_F (Callback, StateCallsFromSeveralThreadsAtOnceLeaveEveryProgramWhole)
     });
     for (int block = 0; block < 200; ++block)
     {
+        // As the wrappers play a block: under the callback lock, silence while suspended.
         auto buffer = constantBlock (2, 512, 0.1f);
-        run (buffer);
+        {
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            if (processor.isSuspended())
+                buffer.clear();
+            else
+                run (buffer);
+        }
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 512; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
