@@ -40,6 +40,9 @@ void VexilorPolyvoxeterAudioProcessor::allocateDryBuffers (int numSamples)
 
 void VexilorPolyvoxeterAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    // A host may restore state on a worker while it prepares: the effect is
+    // rebuilt (and its buffers perhaps replaced) by one of them at a time.
+    const std::lock_guard<std::recursive_mutex> lock (stateLock);
     if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
         sampleRate = 44100.0;
 

@@ -48,7 +48,9 @@ struct ParameterInfo
       calls into the host; a latency change found there is only flagged.
       Outputs silence while processing is suspended.
     - prepareToPlay, releaseResources: whatever thread the host uses, never
-      while a block runs (the wrapper's callback lock). Rebuild the effect.
+      while a block runs (the wrapper's callback lock). prepareToPlay
+      rebuilds the effect under stateLock (below), so a state call on another
+      thread never meets half-replaced buffers.
     - parameterValueChanged (a parameter moved: editor, host automation on
       any thread, including the audio thread): stores the value in the
       current program's slot and forwards it to the effect with relaxed
