@@ -193,6 +193,26 @@ TavrikPitchSemiTone49Knob::TavrikPitchSemiTone49Knob (const juce::String& name) 
 {
     // The step as the host's choice parameter computes it, in single precision.
     setRange (0.0, 1.0, (double) (1.0f / 48.0f));
+    // 24 panel pixels a semitone: about 12 screen pixels at 650, so an
+    // interval is picked without overshooting.
+    setMouseDragSensitivity (48 * 24);
+}
+
+void TavrikPitchSemiTone49Knob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    // One notch, one semitone, as one host gesture.
+    const float delta = std::abs (wheel.deltaY) >= std::abs (wheel.deltaX) ? wheel.deltaY : -wheel.deltaX;
+    if (delta == 0.0f || ! isEnabled())
+        return;
+    const double step = (wheel.isReversed ? -1.0 : 1.0) * (delta > 0.0f ? 1.0 : -1.0) / 48.0;
+    const double target = juce::jlimit (0.0, 1.0, getValue() + step);
+    if (target == getValue())
+        return;
+    if (onDragStart)
+        onDragStart();
+    setValue (target, juce::sendNotificationSync);
+    if (onDragEnd)
+        onDragEnd();
 }
 
 juce::String TavrikPitchSemiTone49Knob::getTextFromValue (double value) { return ValueText::semitoneText (value); }

@@ -107,6 +107,8 @@ public:
     explicit TavrikPitchSemiTone49Knob (const juce::String& name);
     juce::String getTextFromValue (double value) override;
     double getValueFromText (const juce::String& text) override;
+    /** One wheel notch moves one semitone. */
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 };
 
 /** 100 Hz .. 20 kHz on an audio taper. */

@@ -396,6 +396,30 @@ TEST_F (EditorWidgets, StepButtonsMoveOneSemitoneAndStopAtTheEnds)
     EXPECT_NEAR (widget<juce::Slider> (*editor, "pitch1SemiToneKnob_").getValue(), 1.0, 1.0e-6);
 }
 
+TEST_F (EditorWidgets, OneWheelNotchMovesASemitoneKnobOneSemitone)
+{
+    auto editor = openEditor();
+    auto& knob = widget<juce::Slider> (*editor, "pitch1SemiToneKnob_");
+    auto& choice = dynamic_cast<juce::AudioParameterChoice&> (parameter (6));
+    struct Case
+    {
+        int startIndex;
+        float deltaY;
+        int expected;
+    };
+    // A mouse notch is about 0.1 here, a trackpad flick may be larger: one semitone either way.
+    const Case cases[] = { { 24, 0.1f, 25 }, { 24, -0.1f, 23 }, { 24, 0.9f, 25 }, { 48, 0.1f, 48 }, { 0, -0.1f, 0 } };
+    for (const auto& c : cases)
+    {
+        choice = c.startIndex;
+        editor->timerCallback();
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = c.deltaY;
+        knob.mouseWheelMove (mouseEvent (knob, juce::ModifierKeys()), wheel);
+        EXPECT_EQ (choice.getIndex(), c.expected) << c.startIndex << " " << c.deltaY;
+    }
+}
+
 TEST_F (EditorWidgets, DoubleClickReturnsToTheResetValue)
 {
     auto editor = openEditor();
