@@ -18,6 +18,9 @@ juce::AlertWindow* makeAlert (const juce::String& title, const juce::String& mes
     auto* box = new juce::AlertWindow (title, message, icon, window);
     if (associated != nullptr)
         box->setLookAndFeel (&associated->getLookAndFeel());
+    // The panel's dark surface rather than the framework's slate blue.
+    box->setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xff1c1c1c));
+    box->setColour (juce::AlertWindow::outlineColourId, juce::Colour (0xff3a3a3a));
     return box;
 }
 
@@ -37,13 +40,13 @@ Desktop Desktop::native()
 {
     Desktop desktop;
     desktop.showWarning = [] (const juce::String& title, const juce::String& message) {
-        auto* box = makeAlert (title, message, juce::MessageBoxIconType::WarningIcon, nullptr);
+        auto* box = makeAlert (title, message, juce::MessageBoxIconType::NoIcon, nullptr);
         box->addButton ("OK", okCode, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
         showAlert (*box, nullptr, [] (int) {});
     };
     desktop.askYesNo = [] (const juce::String& title, const juce::String& message, juce::Component* associated,
                            std::function<void (bool)> onResult) {
-        auto* box = makeAlert (title, message, juce::MessageBoxIconType::QuestionIcon, associated);
+        auto* box = makeAlert (title, message, juce::MessageBoxIconType::NoIcon, associated);
         box->addButton ("YES", yesCode, juce::KeyPress (juce::KeyPress::returnKey));
         box->addButton ("NO", noCode, juce::KeyPress (juce::KeyPress::escapeKey));
         showAlert (*box, associated, [onResult] (int result) {
