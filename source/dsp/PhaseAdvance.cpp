@@ -16,6 +16,13 @@
 
 namespace phasevocoder
 {
+int firstAliasingBin (int half, float ratio)
+{
+    if (! (ratio > 1.0f))
+        return half;
+    return std::clamp ((int) std::ceil ((double) half / (double) ratio), 1, half);
+}
+
 float wrapPhase (float x)
 {
     return x >= 0.0f ? std::fmod (x + pi, twoPi) - pi
@@ -293,8 +300,8 @@ namespace
         frame's. Keeps the leading peaks, with their bins, at the front of
         locked and returns how many. */
     int findLeadingPeaks (const float* magnitude, const float* phase, const float* lastPhase, const float* lastMagnitude,
-                          const float* phaseSum, int half, float binPhaseStep, float ratio, bool attack, LockedPeak* locked,
-                          int count)
+                          const float* phaseSum, int half, int end, float binPhaseStep, float ratio, bool attack,
+                          LockedPeak* locked, int count)
     {
         const auto m = [&] (int k) { return k >= 1 && k < half ? magnitude[k] : 0.0f; };
 
@@ -305,7 +312,8 @@ namespace
             const float top = magnitude[peak];
             const bool begun = attack && lastMagnitude[peak] < onsetRise * top;
             bool leads = begun;
-            if (! leads)
+            // A silenced peak's synthesis phase is not kept: it may only restart.
+            if (! leads && peak < end)
             {
                 leads = m (peak - 2) <= resolvedSide * top && m (peak + 2) <= resolvedSide * top;
                 for (int j = peak - 1; leads && j <= peak + 1; j += 2)
@@ -414,7 +422,7 @@ namespace
 
     template <typename V, typename Range>
     POLYVOXETER_VECTOR_INLINE void peakPhasePass (const float* spectrum, float* lastPhase, float* phaseSum, int half,
-                                                  float binPhaseStep, float ratio, const float* follows)
+                                                  int end, float binPhaseStep, float ratio, const float* follows)
     {
         constexpr int w = V::width;
         const V step = V::broadcast (binPhaseStep), ratioV = V::broadcast (ratio);
@@ -424,7 +432,7 @@ namespace
         V binIndex = V::load (offsets);
 
         int k = 1;
-        for (; k + w <= half; k += w)
+        for (; k + w <= end; k += w)
         {
             // Bins that all follow a peak get their phase from it: only the
             // analysed phase is kept.
@@ -434,7 +442,7 @@ namespace
                 peakPhase<V, Range> (spectrum + half + k, lastPhase + k, phaseSum + k, binIndex * step, ratioV);
             binIndex = binIndex + V::broadcast ((float) w);
         }
-        if (const int count = half - k; count > 0)
+        if (const int count = end - k; count > 0)
         {
             Lanes<w> phase, last, sum;
             phase.from (spectrum + half + k, count);
@@ -444,6 +452,9 @@ namespace
             last.to (lastPhase + k, count);
             sum.to (phaseSum + k, count);
         }
+        // Bins that will be silenced: only their analysed phase is kept.
+        if (end < half)
+            std::copy_n (spectrum + half + end, half - end, lastPhase + end);
     }
 
     /** Bins that follow a peak take wrap (peak's sum + phi - peak's phi),
@@ -473,7 +484,7 @@ namespace
 
     template <typename V>
     POLYVOXETER_VECTOR_INLINE void rectangularPass (float* spectrum, float* phaseSum, const float* phase, int half,
-                                                    const PhaseStepScratch& scratch)
+                                                    int end, const PhaseStepScratch& scratch)
     {
         constexpr int w = V::width;
         const float* const magnitude = scratch.magnitudeOfBin0();
@@ -481,10 +492,10 @@ namespace
         const float* const followedSum = scratch.followedSum();
         const float* const followedPhase = scratch.followedPhase();
         int k = 1;
-        for (; k + w <= half; k += w)
+        for (; k + w <= end; k += w)
             followAndConvert<V> (spectrum + k, spectrum + half + k, phaseSum + k, phase + k, magnitude + k, follows + k,
                                  followedSum + k, followedPhase + k);
-        if (const int count = half - k; count > 0)
+        if (const int count = end - k; count > 0)
         {
             Lanes<w> re, negIm, sum, analysed;
             sum.from (phaseSum + k, count);
@@ -494,6 +505,11 @@ namespace
             re.to (spectrum + k, count);
             negIm.to (spectrum + half + k, count);
             sum.to (phaseSum + k, count);
+        }
+        if (end < half)
+        {
+            std::fill (spectrum + end, spectrum + half, 0.0f);
+            std::fill (spectrum + half + end, spectrum + 2 * half, 0.0f);
         }
     }
 
@@ -602,12 +618,13 @@ namespace
         FrameEnergy energy;
         const int peaks = peakPass<V> (scratch, half, energy);
         // The analysed phases now sit where the imaginary parts were.
-        const int leading = findLeadingPeaks (magnitude, spectrum + half, lastPhase, lastMagnitude, phaseSum, half,
+        const int end = firstAliasingBin (half, ratio);
+        const int leading = findLeadingPeaks (magnitude, spectrum + half, lastPhase, lastMagnitude, phaseSum, half, end,
                                               binPhaseStep, ratio, energy.rose (lastMagnitude), scratch.lockedPeaks(), peaks);
         markFollowers (scratch.lockedPeaks(), leading, half, scratch);
         setFollowedPhases (spectrum + half, scratch.lockedPeaks(), leading, scratch);
-        peakPhasePass<V, Range> (spectrum, lastPhase, phaseSum, half, binPhaseStep, ratio, scratch.follows());
-        rectangularPass<V> (spectrum, phaseSum, lastPhase, half, scratch);
+        peakPhasePass<V, Range> (spectrum, lastPhase, phaseSum, half, end, binPhaseStep, ratio, scratch.follows());
+        rectangularPass<V> (spectrum, phaseSum, lastPhase, half, end, scratch);
         std::copy_n (magnitude + 1, half - 1, lastMagnitude + 1);
     }
 
@@ -693,7 +710,8 @@ namespace
                 locked[(size_t) peaks++].bin = k;
             energy.now[(k - 1) % 8] += m (k) * m (k);
         }
-        const int leading = findLeadingPeaks (magnitude.data(), phase.data(), lastPhase, lastMagnitude, phaseSum, half,
+        const int end = firstAliasingBin (half, ratio);
+        const int leading = findLeadingPeaks (magnitude.data(), phase.data(), lastPhase, lastMagnitude, phaseSum, half, end,
                                               binPhaseStep, ratio, energy.rose (lastMagnitude), locked.data(), peaks);
 
         for (int k = 1; k < half; ++k)
@@ -706,13 +724,18 @@ namespace
 
         for (int k = 1; k < half; ++k)
         {
+            lastPhase[k] = phase[(size_t) k];
+            lastMagnitude[k] = magnitude[(size_t) k];
+            if (k >= end)
+            {
+                spectrum[k] = spectrum[half + k] = 0.0f;
+                continue;
+            }
             float sine, cosine;
             Functions::sineCosine (synthesis[(size_t) k], sine, cosine);
             spectrum[k] = magnitude[(size_t) k] * cosine;
             spectrum[half + k] = -(magnitude[(size_t) k] * sine);
-            lastPhase[k] = phase[(size_t) k];
             phaseSum[k] = synthesis[(size_t) k];
-            lastMagnitude[k] = magnitude[(size_t) k];
         }
     }
 } // namespace

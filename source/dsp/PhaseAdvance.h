@@ -39,6 +39,12 @@
        is only resampled, not smeared ahead of itself.
     5. The bin becomes m e^(i s); lastPhase[k] = phi, phaseSum[k] = s,
        lastMagnitude[k] = m. DC and Nyquist stay as analysed.
+    6. For a ratio above 1, the bins from firstAliasingBin (half, ratio) up
+       would pass Nyquist once the frame is squeezed, and the shifter
+       silences them: they become zero and keep their phaseSum (steps 1 and
+       4 are not taken for them), while lastPhase and lastMagnitude are kept
+       as for every bin. Steps 2 and 3 still see every bin, but a peak from
+       that bin up leads only when it has just begun.
     lastMagnitude holds half entries: the frame's energy, then bins 1 .. half - 1.
 
     This is where a shifter spends most of its time, so the audio path works
@@ -54,6 +60,10 @@ namespace phasevocoder
 {
 constexpr float pi = 3.1415927f;
 constexpr float twoPi = 6.2831855f;
+
+/** ceil (half / ratio) for ratios above 1 (at least 1), half otherwise:
+    the first bin that a frame squeezed by the ratio would fold back. */
+int firstAliasingBin (int half, float ratio);
 
 /** Principal value in [-pi, pi]: fmod (x + pi, 2 pi) - pi for x >= 0,
     fmod (x - pi, 2 pi) + pi below, in float. */

@@ -425,16 +425,13 @@ namespace
 
     /** Reading a frame r times faster moves every bin k to k r: bins at or
         above (N / 2) / r would pass Nyquist and fold back as inharmonic
-        tones, so for r above 1 they are silenced before the inverse. */
-    inline void removeBinsThatWouldAlias (float* spectrum, int half, float ratio)
+        tones, so for r above 1 they are silenced before the inverse. The
+        phase step has already cleared them (and skipped their work); the
+        Nyquist bin, which it leaves as analysed, goes here. */
+    inline void removeNyquistThatWouldAlias (float* spectrum, int half, float ratio)
     {
-        if (! (ratio > 1.0f))
-            return;
-        const int first = std::max (1, (int) std::ceil ((double) half / (double) ratio));
-        for (int k = first; k <= half; ++k)
-            spectrum[k] = 0.0f; // real parts, Nyquist's included
-        for (int k = first; k < half; ++k)
-            spectrum[half + k] = 0.0f;
+        if (ratio > 1.0f)
+            spectrum[half] = 0.0f;
     }
 
     /** L = N: the positions are the samples themselves. */
@@ -489,7 +486,7 @@ namespace
         phasevocoder::advanceBinPhases (f.spectrum, f.channel.lastPhase.get(), f.channel.phaseSum.get(),
                                         f.channel.lastMagnitude.get(), plan.halfFrame, plan.binPhaseStep, f.ratio,
                                         f.phaseStepScratch);
-        removeBinsThatWouldAlias (f.spectrum, plan.halfFrame, f.ratio);
+        removeNyquistThatWouldAlias (f.spectrum, plan.halfFrame, f.ratio);
 
         // Squeeze or stretch the frame to L = N / ratio samples, which moves every
         // frequency by the ratio, and add it into the accumulator. L is kept

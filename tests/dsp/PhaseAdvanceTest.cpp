@@ -169,7 +169,10 @@ TEST_P (PhaseAdvanceTest, SilentFramesAdvanceEveryBinByTheClassicStepExactly)
     // After silence every analysed phase is 0, so the deviation is wrap (-k *
     // step), which for many bins lies on an odd multiple of pi: there the
     // wrap must round as written, or the bin's phase sum is off by 2 pi.
+    // Bins that an upward ratio would fold past Nyquist are silenced and keep
+    // their sum.
     const auto c = GetParam();
+    const int audible = phasevocoder::firstAliasingBin (half(), c.ratio);
     for (const Path path : paths())
     {
         BinState s (half());
@@ -180,7 +183,8 @@ TEST_P (PhaseAdvanceTest, SilentFramesAdvanceEveryBinByTheClassicStepExactly)
             step (path, s, half(), binPhaseStep(), c.ratio);
             for (int k = 1; k < half(); ++k)
             {
-                expected[(size_t) k] = classicPhase (0.0f, 0.0f, expected[(size_t) k], k, binPhaseStep(), c.ratio);
+                if (k < audible)
+                    expected[(size_t) k] = classicPhase (0.0f, 0.0f, expected[(size_t) k], k, binPhaseStep(), c.ratio);
                 ASSERT_EQ (s.phaseSum[(size_t) k], expected[(size_t) k]) << name (path) << ", frame " << frame << " bin " << k;
                 ASSERT_EQ (s.lastPhase[(size_t) k], 0.0f);
                 ASSERT_EQ (s.spectrum[(size_t) k], 0.0f);
