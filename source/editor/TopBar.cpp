@@ -57,6 +57,7 @@ void Page::copyActiveChannel()
     // From the channel that is playing, whichever button shows: a host's
     // program change can leave the buttons behind for a moment. The name goes
     // with the values, so that it always describes the sound.
+    const VexilorPolyvoxeterAudioProcessor::ScopedStateChange change (processor);
     auto& program = processor.programs[(size_t) processor.currentProgram.load()];
     const int from = program.activeChannel.load() == 1 ? 1 : 0;
     auto& source = program.values[(size_t) from];
@@ -478,6 +479,7 @@ namespace Vexilor::Panel
 
         if (apply)
         {
+            const VexilorPolyvoxeterAudioProcessor::ScopedStateChange change (processor);
             program.activeChannel = channel;
             {
                 // The audio thread hears silence rather than a half-switched channel.

@@ -592,7 +592,7 @@ void VexilorPolyvoxeterAudioProcessor::getCurrentProgramStateInformation (juce::
 // Hosts may restore on worker threads, two at once: one restore at a time.
 void VexilorPolyvoxeterAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const std::lock_guard<std::recursive_mutex> lock (stateLock);
+    const ScopedStateChange change (*this);
     restoredPatch = parsePatchText (textOfStateBlob (data, sizeInBytes));
     if (restoredPatch != nullptr)
         loadPatchXml (restoredPatch.get(), false);
@@ -600,7 +600,7 @@ void VexilorPolyvoxeterAudioProcessor::setStateInformation (const void* data, in
 
 void VexilorPolyvoxeterAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    const std::lock_guard<std::recursive_mutex> lock (stateLock);
+    const ScopedStateChange change (*this);
     restoredPatch = parsePatchText (textOfStateBlob (data, sizeInBytes));
     if (restoredPatch != nullptr)
         loadProgramXml (restoredPatch.get());
@@ -717,7 +717,7 @@ VexilorPolyvoxeterAudioProcessor::PatchLoadResult
     if (xml == nullptr)
         return PatchLoadResult::notAPatch;
 
-    const std::lock_guard<std::recursive_mutex> lock (stateLock);
+    const ScopedStateChange change (*this);
     if (presetOnly)
         return hasName (*xml, Names::root) ? applyPreset (*xml) : PatchLoadResult::notAPatch;
 
@@ -810,7 +810,7 @@ void VexilorPolyvoxeterAudioProcessor::loadProgramXml (const juce::XmlElement* x
     if (xml == nullptr || ! hasName (*xml, Names::root))
         return;
 
-    const std::lock_guard<std::recursive_mutex> lock (stateLock);
+    const ScopedStateChange change (*this);
     // Channels are counted across all "Properties"; extra ones are ignored.
     auto restored = programs[(size_t) currentProgram];
     int channel = 0;

@@ -107,7 +107,7 @@ void VexilorPolyvoxeterAudioProcessor::setCurrentProgram (int index)
     if (! juce::isPositiveAndBelow (index, numPrograms))
         return;
 
-    const std::lock_guard<std::recursive_mutex> lock (stateLock);
+    const ScopedStateChange change (*this);
     currentProgram = index;
     applyActiveChannel();
     programChanged = true;
@@ -118,9 +118,34 @@ void VexilorPolyvoxeterAudioProcessor::selectChannel (int channel)
     if (! juce::isPositiveAndBelow (channel, ProgramSlot::numChannels))
         return;
 
-    const std::lock_guard<std::recursive_mutex> lock (stateLock);
+    const ScopedStateChange change (*this);
     programs[(size_t) currentProgram].activeChannel = channel;
     applyActiveChannel();
+}
+
+VexilorPolyvoxeterAudioProcessor::ScopedStateChange::ScopedStateChange (VexilorPolyvoxeterAudioProcessor& p)
+    : processor (p), lock (p.stateLock)
+{
+    if (processor.stateChangeDepth++ == 0)
+        processor.stateChangeOwner = std::this_thread::get_id();
+}
+
+VexilorPolyvoxeterAudioProcessor::ScopedStateChange::~ScopedStateChange()
+{
+    if (--processor.stateChangeDepth == 0)
+    {
+        processor.stateChangeOwner = std::thread::id();
+        processor.setHeldBackRowsToSlot();
+    }
+}
+
+void VexilorPolyvoxeterAudioProcessor::setHeldBackRowsToSlot()
+{
+    const auto& program = programs[(size_t) currentProgram];
+    const auto& values = program.values[(size_t) program.activeChannel];
+    for (int row = 0; row < numParameters; ++row)
+        if (heldBack[(size_t) row].exchange (false))
+            parameters[(size_t) row]->setValueNotifyingHost (values[(size_t) row]);
 }
 
 void VexilorPolyvoxeterAudioProcessor::beginSuspension()
@@ -208,8 +233,18 @@ void VexilorPolyvoxeterAudioProcessor::handleParameterChange (int index, float v
     if (! juce::isPositiveAndBelow (index, numParameters))
         return;
 
-    auto& program = programs[(size_t) currentProgram];
-    program.values[(size_t) program.activeChannel][(size_t) index] = value;
+    // While another thread replaces the slots, a change from here (host
+    // automation, mostly) is held back from them; see ScopedStateChange.
+    const auto owner = stateChangeOwner.load();
+    if (owner == std::thread::id() || owner == std::this_thread::get_id())
+    {
+        auto& program = programs[(size_t) currentProgram];
+        program.values[(size_t) program.activeChannel][(size_t) index] = value;
+    }
+    else
+    {
+        heldBack[(size_t) index] = true;
+    }
     valuesChanged = true;
 
     // "onBypass" never reaches the effect: the audio callback crossfades itself.

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 /** One host program: two switchable channels ("A" and "B") of 29 normalised
@@ -70,8 +71,14 @@ struct ParameterInfo
       under their own short lock (a save that overlaps a restore may hold
       values from before and after it, never a torn one).
     - The editor: the message thread only; it polls the three flags below.
-    Host automation that lands while a program change or restore is pushing
-    values goes into whichever slot is current at that moment. */
+      Its A/B switch and copy are state changes too (ScopedStateChange).
+    Order of automation and state changes: a change wins. A parameter moved
+    on another thread while a change runs (host automation mid-switch)
+    reaches the effect but no program slot, and when the change ends that
+    parameter is set back to the active slot's value. So the slot being
+    left keeps the values it had when the change began, the slot entered
+    holds exactly what was stored (or restored), and automation that lands
+    after the change goes into the new slot. */
 class VexilorPolyvoxeterAudioProcessor : public juce::AudioProcessor,
                                          public juce::AudioProcessorParameter::Listener,
                                          private juce::Timer,
@@ -136,6 +143,24 @@ public:
 
     private:
         VexilorPolyvoxeterAudioProcessor& processor;
+    };
+    /** One change that replaces values in the program slots: a restore, a
+        program change, an A/B switch or copy, a preset load. Holds stateLock,
+        so such changes never interleave; while the outermost one lives,
+        parameters moved on other threads leave the slots alone, and when it
+        ends they are set back to the active slot's values (see the class
+        comment). Nests on one thread. */
+    class ScopedStateChange
+    {
+    public:
+        explicit ScopedStateChange (VexilorPolyvoxeterAudioProcessor& p);
+        ~ScopedStateChange();
+        ScopedStateChange (const ScopedStateChange&) = delete;
+        ScopedStateChange& operator= (const ScopedStateChange&) = delete;
+
+    private:
+        VexilorPolyvoxeterAudioProcessor& processor;
+        std::lock_guard<std::recursive_mutex> lock;
     };
     /** Message thread: tells the host the latency of the current settings when
         the audio thread has found it changed. A timer calls it; a host without
@@ -254,6 +279,14 @@ private:
     // restores, program changes, A/B switches, preset loads), from whatever
     // threads they come: their pushes never interleave.
     std::recursive_mutex stateLock;
+    // The thread running a state change (none: a default id), and its nesting
+    // depth, which only that thread touches.
+    std::atomic<std::thread::id> stateChangeOwner {};
+    static_assert (std::atomic<std::thread::id>::is_always_lock_free, "read on the audio thread");
+    int stateChangeDepth = 0;
+    // Rows moved on another thread during a state change, set back when it ends.
+    std::array<Relaxed<bool>, Tavrik::Vexilor::numParameters> heldBack {};
+    void setHeldBackRowsToSlot();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexilorPolyvoxeterAudioProcessor)
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <utility>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -633,4 +635,84 @@ TEST_F (Callback, StateCallsFromSeveralThreadsAtOnceLeaveEveryProgramWhole)
     reader.join();
     EXPECT_EQ (oddNames.load(), 0);
     EXPECT_FALSE (processor.isSuspended());
+}
+
+namespace
+{
+/** When one row is pushed during a state change, moves another row from a
+    second thread, as host automation on the audio thread would, and waits
+    for it: the automation lands inside the change, at a known moment. */
+struct AutomationMidChange : juce::AudioProcessorParameter::Listener
+{
+    juce::AudioProcessorParameter& automated;
+    float automationValue;
+    bool armed = true;
+
+    AutomationMidChange (juce::AudioProcessorParameter& a, float value) : automated (a), automationValue (value) {}
+
+    void parameterValueChanged (int, float) override
+    {
+        if (! std::exchange (armed, false))
+            return;
+        std::thread host ([this] { automated.setValueNotifyingHost (automationValue); });
+        host.join();
+    }
+    void parameterGestureChanged (int, bool) override {}
+};
+} // namespace
+
+TEST_F (Callback, AutomationLandingDuringAStateChangeNeitherEntersNorAltersAStoredSlot)
+{
+    // Every change pushes each row in order: automation of row 13 (pitch 4's
+    // level) arrives from another thread while row 19 (detune cents) is
+    // pushed, after row 13 already took the slot's value.
+    prepare (48000.0, 512);
+    constexpr int automatedRow = 13, triggerRow = 19;
+    constexpr float automation = 0.123f;
+    struct Case
+    {
+        const char* change;
+        std::function<void (VexilorPolyvoxeterAudioProcessor&)> run;
+        int program, channel;
+    };
+    const std::vector<Case> cases {
+        { "program change", [] (auto& p) { p.setCurrentProgram (1); }, 1, 0 },
+        { "A/B switch", [] (auto& p) { p.selectChannel (1); }, 0, 1 },
+        { "state restore", [] (auto& p) {
+              juce::MemoryBlock state;
+              p.getStateInformation (state);
+              p.setStateInformation (state.getData(), (int) state.getSize());
+          }, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        processor.setCurrentProgram (0);
+        processor.selectChannel (0);
+        for (int program = 0; program < 2; ++program)
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                processor.programs[(size_t) program].values[(size_t) channel][automatedRow] = 0.2f + 0.1f * (float) (2 * program + channel);
+                processor.programs[(size_t) program].values[(size_t) channel][triggerRow] = 0.3f + 0.1f * (float) (2 * program + channel);
+            }
+        processor.setCurrentProgram (0);
+        const float leftBehind = processor.programs[0].values[0][automatedRow];
+        const float entered = processor.programs[(size_t) c.program].values[(size_t) c.channel][automatedRow];
+
+        auto& trigger = *processor.getParameterObject (triggerRow);
+        AutomationMidChange host (*processor.getParameterObject (automatedRow), automation);
+        trigger.addListener (&host);
+        c.run (processor);
+        trigger.removeListener (&host);
+        ASSERT_FALSE (host.armed);
+
+        EXPECT_FLOAT_EQ (processor.programs[(size_t) c.program].values[(size_t) c.channel][automatedRow], entered);
+        EXPECT_FLOAT_EQ (processor.getParameterObject (automatedRow)->getValue(), entered);
+        if (c.program != 0 || c.channel != 0)
+            EXPECT_FLOAT_EQ (processor.programs[0].values[0][automatedRow], leftBehind);
+
+        // After the change, automation lands in the slot now active.
+        processor.getParameterObject (automatedRow)->setValueNotifyingHost (0.77f);
+        EXPECT_FLOAT_EQ (processor.programs[(size_t) c.program].values[(size_t) c.channel][automatedRow], 0.77f);
+    }
 }
