@@ -74,6 +74,7 @@ void VexilorPolyvoxeterAudioProcessor::processBlock (juce::AudioBuffer<float>& b
     const bool on = isEffectOn();
     if (latencyForCurrentSettings() != publishedLatency)
         latencyChangePending = true;
+    audioRan = true;
 
     juce::ScopedNoDenormals noDenormals;
 

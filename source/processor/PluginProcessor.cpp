@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 
 #include "PluginEditor.h"
+#include <algorithm>
+#include <vector>
 
 using namespace Tavrik::Vexilor;
 
@@ -12,6 +14,67 @@ float ParameterInfo::normalisedDefault() const
         return initialValue / ((float) maxValue + 0.000001f);
     return initialValue / (float) maxValue;
 }
+
+namespace
+{
+/** Carries latency changes the audio thread found (it may not post messages)
+    to the host: one timer for every instance in the process, 20 ticks a
+    second while any of them plays audio, one a second while none does (then
+    only a state call on a host's worker can have left news). A project full
+    of idle instances costs next to nothing. */
+class LatencyCourier : private juce::Timer
+{
+public:
+    ~LatencyCourier() override { stopTimer(); }
+
+    void add (VexilorPolyvoxeterAudioProcessor& processor)
+    {
+        const std::lock_guard<std::mutex> lock (listLock);
+        processors.push_back (&processor);
+        if (processors.size() == 1)
+            startTimer (idleInterval);
+    }
+
+    void remove (VexilorPolyvoxeterAudioProcessor& processor)
+    {
+        const std::lock_guard<std::mutex> lock (listLock);
+        processors.erase (std::remove (processors.begin(), processors.end(), &processor), processors.end());
+        if (processors.empty())
+            stopTimer();
+    }
+
+private:
+    static constexpr int playingInterval = 50, idleInterval = 1000;
+
+    // An instance leaving on another thread waits here until its last
+    // publication has finished.
+    void timerCallback() override
+    {
+        const std::lock_guard<std::mutex> lock (listLock);
+        bool playing = false;
+        for (auto* processor : processors)
+        {
+            processor->publishPendingLatency();
+            playing = processor->takeAudioRanFlag() || playing;
+        }
+        const int interval = playing ? playingInterval : idleInterval;
+        if (interval != getTimerInterval())
+            startTimer (interval);
+    }
+
+    std::mutex listLock;
+    std::vector<VexilorPolyvoxeterAudioProcessor*> processors;
+};
+} // namespace
+
+struct VexilorPolyvoxeterAudioProcessor::LatencyCourierLink
+{
+    explicit LatencyCourierLink (VexilorPolyvoxeterAudioProcessor& p) : processor (p) { courier->add (processor); }
+    ~LatencyCourierLink() { courier->remove (processor); }
+
+    VexilorPolyvoxeterAudioProcessor& processor;
+    juce::SharedResourcePointer<LatencyCourier> courier;
+};
 
 VexilorPolyvoxeterAudioProcessor::VexilorPolyvoxeterAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -55,12 +118,12 @@ VexilorPolyvoxeterAudioProcessor::VexilorPolyvoxeterAudioProcessor()
 
     // Without a message manager nobody could be told anyway (a console tool).
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimerHz (20);
+        latencyCourier = std::make_unique<LatencyCourierLink> (*this);
 }
 
 VexilorPolyvoxeterAudioProcessor::~VexilorPolyvoxeterAudioProcessor()
 {
-    stopTimer();
+    latencyCourier.reset();
     cancelPendingUpdate();
     for (auto* parameter : parameters)
         parameter->removeListener (this);
@@ -344,10 +407,6 @@ void VexilorPolyvoxeterAudioProcessor::publishPendingLatency()
         publishLatency();
 }
 
-void VexilorPolyvoxeterAudioProcessor::timerCallback()
-{
-    publishPendingLatency();
-}
 
 //==============================================================================
 bool VexilorPolyvoxeterAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -58,7 +58,8 @@ struct ParameterInfo
       atomics; never locks and never calls the host, because the framework
       holds the parameter's listener lock meanwhile. A switch that moves the
       latency is flagged and published by the next message (moved on the
-      message thread) or by the timer (moved elsewhere).
+      message thread) or by the latency timer (moved elsewhere): within
+      50 ms while audio plays, within a second while none does.
     - setStateInformation, setCurrentProgramStateInformation,
       setCurrentProgram, selectChannel, loadPatchXml, loadProgramXml: any
       thread, one at a time (stateLock, which the audio thread never takes;
@@ -81,7 +82,6 @@ struct ParameterInfo
     after the change goes into the new slot. */
 class VexilorPolyvoxeterAudioProcessor : public juce::AudioProcessor,
                                          public juce::AudioProcessorParameter::Listener,
-                                         private juce::Timer,
                                          private juce::AsyncUpdater
 {
 public:
@@ -163,9 +163,11 @@ public:
         std::lock_guard<std::recursive_mutex> lock;
     };
     /** Message thread: tells the host the latency of the current settings when
-        the audio thread has found it changed. A timer calls it; a host without
-        a message loop may call it itself. */
+        the audio thread has found it changed. One timer for all instances in
+        the process calls it; a host without a message loop may call it itself. */
     void publishPendingLatency();
+    /** Whether a block ran since the last call (for the latency timer's pace). */
+    bool takeAudioRanFlag() { return audioRan.exchange (false); }
     void initialisePrograms();
     /** The A/B switch: makes a channel of the current program active and applies
         its values the way a program change does (host told of every value,
@@ -236,7 +238,6 @@ private:
     bool isEffectOn() const;
     int latencyForCurrentSettings() const;
     void publishLatency();
-    void timerCallback() override;
     void handleAsyncUpdate() override;
     void allocateDryBuffers (int numSamples);
     void beginSuspension();
@@ -271,6 +272,11 @@ private:
     // lock and posts messages, which the message thread does.
     Relaxed<int> publishedLatency { 0 };
     Relaxed<bool> latencyChangePending { false };
+    Relaxed<bool> audioRan { false };
+
+    // Registers this instance with the process's one latency timer.
+    struct LatencyCourierLink;
+    std::unique_ptr<LatencyCourierLink> latencyCourier;
 
     // Neither is ever taken on the audio thread.
     std::mutex suspensionLock;
