@@ -160,14 +160,26 @@ void TavrikKnob::mouseDown (const juce::MouseEvent& event)
 {
     if (event.mods.isPopupMenu())
         return Tavrik::Vexilor::ValueEntry::showMenu (*this);
+    fineDrag.start (event.position);
     juce::Slider::mouseDown (event);
+}
+
+void TavrikKnob::mouseDrag (const juce::MouseEvent& event)
+{
+    juce::Slider::mouseDrag (event.withNewPosition (fineDrag.follow (event.position, event.mods.isShiftDown())));
 }
 
 void TavrikVerticalSlider::mouseDown (const juce::MouseEvent& event)
 {
     if (event.mods.isPopupMenu())
         return Tavrik::Vexilor::ValueEntry::showMenu (*this);
+    fineDrag.start (event.position);
     juce::Slider::mouseDown (event);
+}
+
+void TavrikVerticalSlider::mouseDrag (const juce::MouseEvent& event)
+{
+    juce::Slider::mouseDrag (event.withNewPosition (fineDrag.follow (event.position, event.mods.isShiftDown())));
 }
 
 juce::String TavrikKnob10::getTextFromValue (double value) { return ValueText::tenthsText (value); }

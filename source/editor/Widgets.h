@@ -55,6 +55,27 @@ protected:
     int frameHeight = 0;
 };
 
+/** Fine adjustment: while Shift is held, a drag moves a control a tenth as
+    far. Maps the real pointer to the one the slider is given, which moves a
+    tenth as far as the real one while Shift is down, so pressing or releasing
+    Shift in the middle of a drag makes no jump. */
+class FineDrag
+{
+public:
+    static constexpr float fineShare = 0.1f;
+
+    void start (juce::Point<float> position) { lastReal = lastGiven = position; }
+    juce::Point<float> follow (juce::Point<float> position, bool fine)
+    {
+        lastGiven += (position - lastReal) * (fine ? fineShare : 1.0f);
+        lastReal = position;
+        return lastGiven;
+    }
+
+private:
+    juce::Point<float> lastReal, lastGiven;
+};
+
 /** A rotary knob over a filmstrip of numFrames frames. */
 class TavrikKnob : public juce::Slider
 {
@@ -72,10 +93,12 @@ public:
     int currentFrame() const;
 
     void paint (juce::Graphics&) override;
-    /** A right-click offers "Enter value...". */
+    /** A right-click offers "Enter value..."; Shift-drag adjusts finely. */
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
 
 protected:
+    FineDrag fineDrag;
     juce::Image image;
     int numFrames = 0;
     int frameWidth = 0;
@@ -134,10 +157,12 @@ public:
     static int thumbY (double value, int height, int thumbHeight);
 
     void paint (juce::Graphics&) override;
-    /** A right-click offers "Enter value...". */
+    /** A right-click offers "Enter value..."; Shift-drag adjusts finely. */
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
 
 protected:
+    FineDrag fineDrag;
     juce::Image thumbImage;
     int thumbWidth = 0;
     int thumbHeight = 0;

@@ -307,3 +307,48 @@ TEST (WidgetRanges, StepsAndStyles)
     EXPECT_DOUBLE_EQ (Tavrik::Knob().getInterval(), (double) 0.001f);
 }
 } // namespace
+
+//==============================================================================
+namespace
+{
+/** A left-button press or drag at (x, y) on the widget, as the framework delivers it. */
+juce::MouseEvent pointerAt (juce::Component& widget, float x, float y, bool shift, bool dragged)
+{
+    const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
+                                          | (shift ? juce::ModifierKeys::shiftModifier : 0));
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y }, mods, 1.0f, 0.0f, 0.0f, 0.0f,
+                             0.0f, &widget, &widget, now, { x, 40.0f }, now, 1, dragged);
+}
+
+/** How far along its travel a press at y = 40 and drags to each y in turn
+    move a control, Shift held for the marked ones. */
+double dragDistance (juce::Slider& widget, std::initializer_list<std::pair<float, bool>> drags)
+{
+    widget.setValue (0.5, juce::dontSendNotification);
+    widget.mouseDown (pointerAt (widget, 10.0f, 40.0f, false, false));
+    const double pressed = widget.valueToProportionOfLength (widget.getValue());
+    for (const auto& [y, shift] : drags)
+        widget.mouseDrag (pointerAt (widget, 10.0f, y, shift, true));
+    widget.mouseUp (pointerAt (widget, 10.0f, drags.end()[-1].first, false, true));
+    return widget.valueToProportionOfLength (widget.getValue()) - pressed;
+}
+} // namespace
+
+TEST (Widgets, ShiftDragMovesKnobsAndSlidersATenthAsFarWithoutAJumpWhenShiftChanges)
+{
+    TavrikKnob knob ("knob");
+    TavrikLog15VerticalSlider slider ("slider");
+    for (juce::Slider* widget : { (juce::Slider*) &knob, (juce::Slider*) &slider })
+    {
+        SCOPED_TRACE (widget->getName().toStdString());
+        widget->setRange (0.0, 1.0);
+        widget->setBounds (0, 0, 20, 200);
+        const double plain = dragDistance (*widget, { { 30.0f, false } });
+        ASSERT_GT (std::abs (plain), 0.01);
+        EXPECT_NEAR (dragDistance (*widget, { { 30.0f, true } }), plain / 10.0, 1e-6);
+        // Shift pressed halfway and released again: a tenth of the middle part only.
+        EXPECT_NEAR (dragDistance (*widget, { { 35.0f, false }, { 30.0f, true }, { 25.0f, false } }),
+                     plain * (0.5 + 0.05 + 0.5), 1e-6);
+    }
+}
