@@ -66,6 +66,18 @@ void VexilorPolyvoxeterAudioProcessor::prepareToPlay (double sampleRate, int sam
 
     // Hosts (and offline renders) can know the latency before the first block.
     publishLatency();
+
+    // An LV2 host learns our values only from the patch:Set messages the
+    // wrapper sends for values that change; until then it shows 0 for each.
+    // Announce them all once: the wrapper sends them with the first block.
+    if (wrapperType == wrapperType_LV2)
+        announceAllValuesToTheWrapper();
+}
+
+void VexilorPolyvoxeterAudioProcessor::announceAllValuesToTheWrapper()
+{
+    for (auto* parameter : parameters)
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 // Audio thread.

@@ -236,6 +236,9 @@ private:
     /** Sets every parameter, host notified, from the current program's active channel and rebuilds the effect. */
     void applyActiveChannel();
     bool isEffectOn() const;
+    /** Every parameter's listeners (the format wrapper among them) told its
+        current value, as if it had just been set. */
+    void announceAllValuesToTheWrapper();
     int latencyForCurrentSettings() const;
     void publishLatency();
     void handleAsyncUpdate() override;

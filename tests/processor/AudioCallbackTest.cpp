@@ -716,3 +716,54 @@ TEST_F (Callback, AutomationLandingDuringAStateChangeNeitherEntersNorAltersAStor
         EXPECT_FLOAT_EQ (processor.programs[(size_t) c.program].values[(size_t) c.channel][automatedRow], 0.77f);
     }
 }
+
+namespace
+{
+/** What a format wrapper hears of parameter values: every change, by row. */
+struct WrapperEar : juce::AudioProcessorListener
+{
+    std::vector<std::pair<int, float>> heard;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { heard.emplace_back (index, value); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+} // namespace
+
+TEST_F (Callback, AnLv2HostIsToldEveryValueWhenThePlugInIsPreparedOtherFormatsNothing)
+{
+    // The LV2 wrapper passes values to its host only as they change: without
+    // an announcement the host shows 0 for every value from insertion on.
+    // Other formats read the values themselves, and an announcement would
+    // reach their hosts as edits.
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType wrapper;
+        bool announces;
+    };
+    for (const auto& c : { Case { juce::AudioProcessor::wrapperType_LV2, true }, Case { juce::AudioProcessor::wrapperType_VST3, false },
+                           Case { juce::AudioProcessor::wrapperType_Standalone, false } })
+    {
+        SCOPED_TRACE ((int) c.wrapper);
+        // As a wrapper creates its instance.
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        VexilorPolyvoxeterAudioProcessor plugIn;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ (plugIn.wrapperType, c.wrapper);
+        WrapperEar wrapper;
+        plugIn.addListener (&wrapper);
+        plugIn.prepareToPlay (48000.0, 512);
+        plugIn.removeListener (&wrapper);
+
+        if (! c.announces)
+        {
+            EXPECT_TRUE (wrapper.heard.empty());
+            continue;
+        }
+        ASSERT_EQ (wrapper.heard.size(), (size_t) Tavrik::Vexilor::numParameters);
+        for (int row = 0; row < Tavrik::Vexilor::numParameters; ++row)
+        {
+            EXPECT_EQ (wrapper.heard[(size_t) row].first, row);
+            EXPECT_EQ (wrapper.heard[(size_t) row].second, plugIn.getParameterObject (row)->getValue());
+        }
+    }
+}
