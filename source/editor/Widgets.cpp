@@ -49,9 +49,72 @@ namespace ShownAs
 } // namespace
 
 //==============================================================================
+namespace KeyboardUse
+{
+std::optional<double> travelStep (const juce::KeyPress& key, double stepShare)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isCommandDown() || mods.isCtrlDown() || mods.isAltDown())
+        return std::nullopt;
+    const int code = key.getKeyCode();
+    const double direction = (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)   ? 1.0
+                           : (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey) ? -1.0
+                                                                                                  : 0.0;
+    if (direction == 0.0)
+        return std::nullopt;
+    if (stepShare > 0.0)
+        return direction * stepShare;
+    return direction * (mods.isShiftDown() ? 0.001 : 0.01);
+}
+
+double stepShareOf (const juce::Slider& slider)
+{
+    const double length = slider.getMaximum() - slider.getMinimum();
+    const double share = length > 0.0 ? slider.getInterval() / length : 0.0;
+    return share > 0.005 ? share : 0.0;
+}
+
+bool stepSlider (juce::Slider& slider, const juce::KeyPress& key)
+{
+    const auto step = travelStep (key, stepShareOf (slider));
+    if (! step.has_value())
+        return false;
+    const double now = slider.valueToProportionOfLength (slider.getValue());
+    slider.setValue (slider.proportionOfLengthToValue (juce::jlimit (0.0, 1.0, now + *step)), juce::sendNotificationSync);
+    return true;
+}
+
+void takeFocusFromKeyboardOnly (juce::Component& widget)
+{
+    widget.setWantsKeyboardFocus (true);
+    widget.setMouseClickGrabsKeyboardFocus (false);
+}
+
+void drawFocusRing (juce::Graphics& g, const juce::Component& widget)
+{
+    if (! widget.hasKeyboardFocus (false))
+        return;
+    const float thickness = juce::jmax (1.0f, (float) juce::jmin (widget.getWidth(), widget.getHeight()) * 0.04f);
+    g.setColour (juce::Colour (Tavrik::Palette::orange));
+    g.drawRoundedRectangle (widget.getLocalBounds().toFloat().reduced (thickness * 0.5f), thickness * 2.0f, thickness);
+}
+} // namespace KeyboardUse
+
+//==============================================================================
 Tavrik4StateButton::Tavrik4StateButton (const juce::String& name) : juce::Button (name)
 {
     setClickingTogglesState (true);
+    KeyboardUse::takeFocusFromKeyboardOnly (*this);
+}
+
+bool Tavrik4StateButton::keyPressed (const juce::KeyPress& key)
+{
+    if (isEnabled() && key.isKeyCode (juce::KeyPress::spaceKey))
+    {
+        triggerClick();
+        return true;
+    }
+    return juce::Button::keyPressed (key);
 }
 
 void Tavrik4StateButton::setImage (const juce::Image& filmstrip)
@@ -81,6 +144,7 @@ void Tavrik4StateButton::paintButton (juce::Graphics& g, bool, bool down)
 {
     if (image.isValid())
         drawFrame (g, frameIndex (down));
+    KeyboardUse::drawFocusRing (g, *this);
 }
 
 void Tavrik4StateButton3PDT::paintButton (juce::Graphics& g, bool, bool down)
@@ -89,12 +153,25 @@ void Tavrik4StateButton3PDT::paintButton (juce::Graphics& g, bool, bool down)
         return;
     g.setOpacity (isEnabled() ? 1.0f : 0.4f);
     drawFrame (g, frameIndex (down));
+    g.setOpacity (1.0f);
+    KeyboardUse::drawFocusRing (g, *this);
 }
 
 //==============================================================================
 Tavrik2StateKickButton::Tavrik2StateKickButton (const juce::String& name) : juce::Button (name)
 {
     setClickingTogglesState (false);
+    KeyboardUse::takeFocusFromKeyboardOnly (*this);
+}
+
+bool Tavrik2StateKickButton::keyPressed (const juce::KeyPress& key)
+{
+    if (isEnabled() && key.isKeyCode (juce::KeyPress::spaceKey))
+    {
+        triggerClick();
+        return true;
+    }
+    return juce::Button::keyPressed (key);
 }
 
 void Tavrik2StateKickButton::setImage (const juce::Image& filmstrip)
@@ -109,6 +186,7 @@ void Tavrik2StateKickButton::paintButton (juce::Graphics& g, bool, bool down)
 {
     if (image.isValid())
         drawStripFrame (g, image, down ? 1 : 0, frameWidth, frameHeight, *this);
+    KeyboardUse::drawFocusRing (g, *this);
 }
 
 //==============================================================================
@@ -117,6 +195,7 @@ TavrikKnob::TavrikKnob (const juce::String& name) : juce::Slider (name)
     setTextBoxStyle (NoTextBox, true, 0, 0);
     setRange (0.0, 1.0, 0.0);
     setSliderStyle (RotaryVerticalDrag);
+    KeyboardUse::takeFocusFromKeyboardOnly (*this);
 }
 
 void TavrikKnob::setImage (const juce::Image& filmstrip, int frames)
@@ -148,6 +227,7 @@ void TavrikKnob::paint (juce::Graphics& g)
 {
     if (image.isValid() && numFrames > 0)
         drawStripFrame (g, image, currentFrame(), frameWidth, frameHeight, *this);
+    KeyboardUse::drawFocusRing (g, *this);
 }
 
 //==============================================================================
@@ -169,6 +249,8 @@ void TavrikKnob::mouseDrag (const juce::MouseEvent& event)
     juce::Slider::mouseDrag (event.withNewPosition (fineDrag.follow (event.position, event.mods.isShiftDown())));
 }
 
+bool TavrikKnob::keyPressed (const juce::KeyPress& key) { return KeyboardUse::stepSlider (*this, key); }
+
 void TavrikVerticalSlider::mouseDown (const juce::MouseEvent& event)
 {
     if (event.mods.isPopupMenu())
@@ -181,6 +263,8 @@ void TavrikVerticalSlider::mouseDrag (const juce::MouseEvent& event)
 {
     juce::Slider::mouseDrag (event.withNewPosition (fineDrag.follow (event.position, event.mods.isShiftDown())));
 }
+
+bool TavrikVerticalSlider::keyPressed (const juce::KeyPress& key) { return KeyboardUse::stepSlider (*this, key); }
 
 juce::String TavrikKnob10::getTextFromValue (double value) { return ValueText::tenthsText (value); }
 
@@ -268,6 +352,7 @@ TavrikVerticalSlider::TavrikVerticalSlider (const juce::String& name) : juce::Sl
     setTextBoxStyle (NoTextBox, true, 0, 0);
     setRange (0.0, 1.0, 0.00001);
     setSliderStyle (LinearVertical);
+    KeyboardUse::takeFocusFromKeyboardOnly (*this);
 }
 
 void TavrikVerticalSlider::setThumbImage (const juce::Image& thumb)
@@ -287,6 +372,7 @@ void TavrikVerticalSlider::paint (juce::Graphics& g)
 {
     if (thumbImage.isValid())
         g.drawImageAt (thumbImage, 0, thumbY (getValue(), getHeight(), thumbHeight));
+    KeyboardUse::drawFocusRing (g, *this);
 }
 
 juce::String TavrikLog15VerticalSlider::getTextFromValue (double value) { return ValueText::levelText (value); }

@@ -4,10 +4,38 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 // The front panel's bitmap widgets: knobs and switches draw one frame of a
 // vertical filmstrip (frame 0 at the top) chosen by their value or state,
 // stretched into their bounds; sliders draw a thumb at their value. Their
 // value texts are the ones the renderer and the settings panel use.
+
+/** The controls from the keyboard: Tab moves a ring through them (only the
+    keyboard shows it: a click takes no focus), arrows step a knob or slider,
+    Space or Return flips a switch. */
+namespace KeyboardUse
+{
+    /** How far along its travel (0..1) an arrow moves a control: up and right
+        up, down and left down. A hundredth of the travel, a thousandth with
+        Shift; a control with coarser steps (stepShare of its travel, 0 when
+        continuous) moves one step either way. None for other keys, or with
+        other modifiers (the host may want those). */
+    std::optional<double> travelStep (const juce::KeyPress& key, double stepShare);
+
+    /** A slider's step as a share of its travel, 0 when it has none coarser
+        than the arrows' own. */
+    double stepShareOf (const juce::Slider&);
+
+    /** Moves a slider by an arrow key, as a gesture; false for other keys. */
+    bool stepSlider (juce::Slider&, const juce::KeyPress&);
+
+    /** Makes a widget reachable by Tab but not focused by a click. */
+    void takeFocusFromKeyboardOnly (juce::Component&);
+
+    /** The ring round a focused control, in the accent colour. */
+    void drawFocusRing (juce::Graphics&, const juce::Component&);
+} // namespace KeyboardUse
 
 /** A latching switch over a 4-frame strip: off, off pressed, on, on pressed. */
 class Tavrik4StateButton : public juce::Button
@@ -21,6 +49,9 @@ public:
 
     /** The strip frame shown for the current toggle state and mouse press. */
     int frameIndex (bool isButtonDown) const;
+
+    /** Space flips it too, as Return does. */
+    bool keyPressed (const juce::KeyPress&) override;
 
 protected:
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
@@ -48,6 +79,7 @@ public:
 
     void setImage (const juce::Image& filmstrip);
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+    bool keyPressed (const juce::KeyPress&) override;
 
 protected:
     juce::Image image;
@@ -96,6 +128,9 @@ public:
     /** A right-click offers "Enter value..."; Shift-drag adjusts finely. */
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
 
 protected:
     FineDrag fineDrag;
@@ -160,6 +195,9 @@ public:
     /** A right-click offers "Enter value..."; Shift-drag adjusts finely. */
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
 
 protected:
     FineDrag fineDrag;

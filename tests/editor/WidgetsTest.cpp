@@ -352,3 +352,75 @@ TEST (Widgets, ShiftDragMovesKnobsAndSlidersATenthAsFarWithoutAJumpWhenShiftChan
                      plain * (0.5 + 0.05 + 0.5), 1e-6);
     }
 }
+
+//==============================================================================
+TEST (Widgets, ArrowKeysStepKnobsAndSlidersShiftFinelyStepsStaySteps)
+{
+    const auto up = juce::KeyPress (juce::KeyPress::upKey);
+    const auto shiftDown = juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0);
+    struct Case
+    {
+        const char* widget;
+        juce::KeyPress key;
+        double travel;
+    };
+    const Case cases[] {
+        { "knob", up, 0.01 },
+        { "knob", shiftDown, -0.001 },
+        { "slider", up, 0.01 },
+        { "slider", shiftDown, -0.001 },
+        { "semitones", up, 1.0 / 48.0 },        // one semitone
+        { "semitones", shiftDown, -1.0 / 48.0 }, // no finer step exists
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.widget);
+        std::unique_ptr<juce::Slider> widget;
+        if (juce::String (c.widget) == "knob") widget = std::make_unique<TavrikKnob> (c.widget);
+        else if (juce::String (c.widget) == "slider") widget = std::make_unique<TavrikLog15VerticalSlider> (c.widget);
+        else widget = std::make_unique<TavrikPitchSemiTone49Knob> (c.widget);
+        widget->setValue (0.5, juce::dontSendNotification);
+        const double before = widget->valueToProportionOfLength (widget->getValue());
+        EXPECT_TRUE (widget->keyPressed (c.key));
+        EXPECT_NEAR (widget->valueToProportionOfLength (widget->getValue()) - before, c.travel, 1e-6);
+        EXPECT_TRUE (widget->getWantsKeyboardFocus());
+        EXPECT_FALSE (widget->getMouseClickGrabsKeyboardFocus());
+    }
+    // Keys the host may want pass through.
+    TavrikKnob knob ("knob");
+    EXPECT_FALSE (knob.keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_FALSE (knob.keyPressed (juce::KeyPress ('a')));
+}
+
+namespace juce
+{
+// The framework's own message pump (Linux), for clicks it delivers as messages.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+void deliverPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+} // namespace
+
+TEST (Widgets, SpaceAndReturnFlipASwitchAndPressAStep)
+{
+    Tavrik4StateButton3PDT footswitch ("switch");
+    int steps = 0;
+    Tavrik2StateKickButton step ("step");
+    step.onClick = [&] { ++steps; };
+    for (const auto key : { juce::KeyPress::spaceKey, juce::KeyPress::returnKey })
+    {
+        const bool was = footswitch.getToggleState();
+        EXPECT_TRUE (footswitch.keyPressed (juce::KeyPress (key)));
+        EXPECT_TRUE (step.keyPressed (juce::KeyPress (key)));
+        deliverPendingMessages();
+        EXPECT_NE (footswitch.getToggleState(), was);
+    }
+    EXPECT_EQ (steps, 2);
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens the plug-in window in a real X server (its own Xvfb), clicks two
-# controls with xdotool, types a value into a third, and checks that their
-# parameters changed; writes screenshots as test artefacts.
+# controls with xdotool, types a value into a third, steps a fourth from the
+# keyboard, and checks that their parameters changed; writes screenshots as
+# test artefacts.
 #
 #   window-check.sh HOST_PROGRAM ARTEFACT_DIR
 #
@@ -53,6 +54,17 @@ xdotool key ctrl+a
 xdotool type --delay 50 "+7"
 xdotool key Return
 wait_for "^param 6 $(awk 'BEGIN { printf "%.5f", 31 / 48 }')" 50 || fail "typing +7 did not set voice 1 to +7"
+
+# The keyboard: a click on an empty part of the panel gives the window the
+# keyboard (and no control the focus), Tab walks the controls in reading
+# order, the twelfth being the detune CENT knob, and Up adds a cent: row 19
+# from 0.583 (+8 ct) to 0.593.
+click_panel 1200 660
+sleep 0.3
+for _ in $(seq 12); do xdotool key Tab; sleep 0.1; done
+xdotool key Up
+wait_for '^param 19 0\.59300' 50 || fail "Tab to the CENT knob and Up did not add a cent"
+screenshot "$artefacts/window-check-keyboard.png"
 
 screenshot "$artefacts/window-check.png"
 quit_host
