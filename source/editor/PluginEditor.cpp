@@ -126,6 +126,10 @@ VexilorPolyvoxeterAudioProcessorEditor::VexilorPolyvoxeterAudioProcessorEditor (
     getConstrainer()->setFixedAspectRatio (1.0);
     layoutPending = true;
 
+    // The window itself takes the keyboard when it comes to the front, so no
+    // control wears the focus ring until Tab is pressed.
+    setWantsKeyboardFocus (true);
+
     // A scale stored by an earlier window reopens it at that size. An
     // instance whose window never changed size (scale 1) opens at the base
     // size, which "Set current as default" may have changed.
@@ -272,21 +276,25 @@ void VexilorPolyvoxeterAudioProcessorEditor::buildFrontPanel()
         slider.setScrollWheelEnabled (true);
     };
 
-    auto makeSwitch = [&] (std::unique_ptr<Tavrik4StateButton3PDT>& member, const char* name, int row, const juce::Image& strip) {
+    auto makeSwitch = [&] (std::unique_ptr<Tavrik4StateButton3PDT>& member, const char* name, int row, const juce::Image& strip,
+                           const char* tooltip) {
         member = std::make_unique<Tavrik4StateButton3PDT> (name);
+        member->setTooltipName (tooltip);
         container.addAndMakeVisible (*member);
         member->setImage (strip);
         attachToggle (*member, row);
     };
-    auto makeLevelSlider = [&] (std::unique_ptr<TavrikLog15VerticalSlider>& member, const char* name, int row) {
+    auto makeLevelSlider = [&] (std::unique_ptr<TavrikLog15VerticalSlider>& member, const char* name, int row, const char* tooltip) {
         member = std::make_unique<TavrikLog15VerticalSlider> (name);
+        member->setTooltipName (tooltip);
         container.addAndMakeVisible (*member);
         member->setThumbImage (sliderThumb);
         attachSlider (*member, row);
         withBubble (*member, unityLevel);
     };
-    auto makeSemitoneKnob = [&] (std::unique_ptr<TavrikPitchSemiTone49Knob>& member, const char* name, int row) {
+    auto makeSemitoneKnob = [&] (std::unique_ptr<TavrikPitchSemiTone49Knob>& member, const char* name, int row, const char* tooltip) {
         member = std::make_unique<TavrikPitchSemiTone49Knob> (name);
+        member->setTooltipName (tooltip);
         container.addAndMakeVisible (*member);
         member->setImage (semitoneStrip, 49);
         attachSemitoneKnob (*member, row);
@@ -295,29 +303,32 @@ void VexilorPolyvoxeterAudioProcessorEditor::buildFrontPanel()
     auto makeStepButton = [&] (std::unique_ptr<Tavrik2StateKickButton>& member, const char* name, int row,
                                const juce::Image& strip, juce::Slider& knob, int step) {
         member = std::make_unique<Tavrik2StateKickButton> (name);
+        member->setTooltip (juce::String ("Pitch ") + juce::String (row / 3 - 1) + ": one semitone " + (step > 0 ? "up" : "down")
+                            + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 click")));
         container.addAndMakeVisible (*member);
         member->setImage (strip);
         attachStepButton (*member, knob, row, step);
     };
-    auto makeLargeKnob = [&] (auto& member, const char* name, int row, double resetValue) {
+    auto makeLargeKnob = [&] (auto& member, const char* name, int row, double resetValue, const char* tooltip) {
         member = std::make_unique<typename std::decay_t<decltype (member)>::element_type> (name);
+        member->setTooltipName (tooltip);
         container.addAndMakeVisible (*member);
         member->setImage (largeKnobStrip, 101);
         attachSlider (*member, row);
         withBubble (*member, resetValue);
     };
 
-    makeSwitch (onSwitch_, "onSwitch_", Row::onBypass, onSwitchStrip);
-    makeLevelSlider (dryLevelSlider_, "dryLevelSlider_", Row::dryLevel);
-    makeLevelSlider (pitch1LevelSlider_, "pitch1LevelSlider_", Row::voiceLevel (0));
-    makeLevelSlider (pitch2LevelSlider_, "pitch2LevelSlider_", Row::voiceLevel (1));
-    makeLevelSlider (pitch3LevelSlider_, "pitch3LevelSlider_", Row::voiceLevel (2));
-    makeLevelSlider (pitch4LevelSlider_, "pitch4LevelSlider_", Row::voiceLevel (3));
-    makeLevelSlider (levelSlider_, "levelSlider_", Row::level);
-    makeSemitoneKnob (pitch1SemiToneKnob_, "pitch1SemiToneKnob_", Row::voiceSemitone (0));
-    makeSemitoneKnob (pitch2SemiToneKnob_, "pitch2SemiToneKnob_", Row::voiceSemitone (1));
-    makeSemitoneKnob (pitch3SemiToneKnob_, "pitch3SemiToneKnob_", Row::voiceSemitone (2));
-    makeSemitoneKnob (pitch4SemiToneKnob_, "pitch4SemiToneKnob_", Row::voiceSemitone (3));
+    makeSwitch (onSwitch_, "onSwitch_", Row::onBypass, onSwitchStrip, "Effect");
+    makeLevelSlider (dryLevelSlider_, "dryLevelSlider_", Row::dryLevel, "Dry level");
+    makeLevelSlider (pitch1LevelSlider_, "pitch1LevelSlider_", Row::voiceLevel (0), "Pitch 1 level");
+    makeLevelSlider (pitch2LevelSlider_, "pitch2LevelSlider_", Row::voiceLevel (1), "Pitch 2 level");
+    makeLevelSlider (pitch3LevelSlider_, "pitch3LevelSlider_", Row::voiceLevel (2), "Pitch 3 level");
+    makeLevelSlider (pitch4LevelSlider_, "pitch4LevelSlider_", Row::voiceLevel (3), "Pitch 4 level");
+    makeLevelSlider (levelSlider_, "levelSlider_", Row::level, "Output level");
+    makeSemitoneKnob (pitch1SemiToneKnob_, "pitch1SemiToneKnob_", Row::voiceSemitone (0), "Pitch 1 semitones");
+    makeSemitoneKnob (pitch2SemiToneKnob_, "pitch2SemiToneKnob_", Row::voiceSemitone (1), "Pitch 2 semitones");
+    makeSemitoneKnob (pitch3SemiToneKnob_, "pitch3SemiToneKnob_", Row::voiceSemitone (2), "Pitch 3 semitones");
+    makeSemitoneKnob (pitch4SemiToneKnob_, "pitch4SemiToneKnob_", Row::voiceSemitone (3), "Pitch 4 semitones");
     makeStepButton (pitch1IncButton_, "pitch1IncButton_", Row::voiceSemitone (0), incrementStrip, *pitch1SemiToneKnob_, +1);
     makeStepButton (pitch1DecButton_, "pitch1DecButton_", Row::voiceSemitone (0), decrementStrip, *pitch1SemiToneKnob_, -1);
     makeStepButton (pitch2IncButton_, "pitch2IncButton_", Row::voiceSemitone (1), incrementStrip, *pitch2SemiToneKnob_, +1);
@@ -326,17 +337,17 @@ void VexilorPolyvoxeterAudioProcessorEditor::buildFrontPanel()
     makeStepButton (pitch3DecButton_, "pitch3DecButton_", Row::voiceSemitone (2), decrementStrip, *pitch3SemiToneKnob_, -1);
     makeStepButton (pitch4IncButton_, "pitch4IncButton_", Row::voiceSemitone (3), incrementStrip, *pitch4SemiToneKnob_, +1);
     makeStepButton (pitch4DecButton_, "pitch4DecButton_", Row::voiceSemitone (3), decrementStrip, *pitch4SemiToneKnob_, -1);
-    makeLargeKnob (detuneCentKnob_, "detuneCentKnob_", Row::detuneCent, 0.5);
-    makeLargeKnob (detuneLevelKnob_, "detuneLevelKnob_", Row::detuneLevel, 0.5);
-    makeLargeKnob (envSensitivityKnob_, "envSensitivityKnob_", Row::envelopeSensitivity, 0.0);
-    makeLargeKnob (envAttackKnob_, "envAttackKnob_", Row::envelopeAttack, 0.5);
-    makeLargeKnob (lowPassFreqKnob_, "lowPassFreqKnob_", Row::lowpassFreq, 1.0);
-    makeLargeKnob (lowPassQKnob_, "lowPassQKnob_", Row::lowpassQ, 0.0);
-    makeSwitch (detuneDryInButton_, "detuneDryInButton_", Row::detuneDryIn, inputSwitchStrip);
-    makeSwitch (envDryInButton_, "envDryInButton_", Row::envelopeDryIn, inputSwitchStrip);
-    makeSwitch (lowPassDryInButton_, "lowPassDryInButton_", Row::lowpassDryIn, inputSwitchStrip);
-    makeSwitch (detuneP1P2InButton_, "detuneP1P2InButton_", Row::detuneP1P2In, inputSwitchStrip);
-    makeSwitch (detuneP3P4InButton_, "detuneP3P4InButton_", Row::detuneP3P4In, inputSwitchStrip);
+    makeLargeKnob (detuneCentKnob_, "detuneCentKnob_", Row::detuneCent, 0.5, "Detune");
+    makeLargeKnob (detuneLevelKnob_, "detuneLevelKnob_", Row::detuneLevel, 0.5, "Detune level");
+    makeLargeKnob (envSensitivityKnob_, "envSensitivityKnob_", Row::envelopeSensitivity, 0.0, "Envelope sensitivity");
+    makeLargeKnob (envAttackKnob_, "envAttackKnob_", Row::envelopeAttack, 0.5, "Envelope attack");
+    makeLargeKnob (lowPassFreqKnob_, "lowPassFreqKnob_", Row::lowpassFreq, 1.0, "Low-pass frequency");
+    makeLargeKnob (lowPassQKnob_, "lowPassQKnob_", Row::lowpassQ, 0.0, "Low-pass Q");
+    makeSwitch (detuneDryInButton_, "detuneDryInButton_", Row::detuneDryIn, inputSwitchStrip, "Dry signal into detune");
+    makeSwitch (envDryInButton_, "envDryInButton_", Row::envelopeDryIn, inputSwitchStrip, "Envelope on the dry signal");
+    makeSwitch (lowPassDryInButton_, "lowPassDryInButton_", Row::lowpassDryIn, inputSwitchStrip, "Low-pass on the dry signal");
+    makeSwitch (detuneP1P2InButton_, "detuneP1P2InButton_", Row::detuneP1P2In, inputSwitchStrip, "Pitch 1 and 2 into detune");
+    makeSwitch (detuneP3P4InButton_, "detuneP3P4InButton_", Row::detuneP3P4In, inputSwitchStrip, "Pitch 3 and 4 into detune");
 
     envAttackKnob_->textFromValueFunction = [] (double value) { return ValueText::attackText (value); };
     envAttackKnob_->valueFromTextFunction = [] (const juce::String& text) { return TavrikKnob::attackValueFromText (text); };
@@ -458,6 +469,20 @@ void VexilorPolyvoxeterAudioProcessorEditor::closeModalComponent()
 {
     if (auto* modal = juce::Component::getCurrentlyModalComponent())
         modal->exitModalState (0);
+}
+
+bool VexilorPolyvoxeterAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    // The framework moves the focus on from a control, but not from a window
+    // that has nothing around it to move to.
+    if (! key.isKeyCode (juce::KeyPress::tabKey) || ! hasKeyboardFocus (false))
+        return false;
+    const auto traverser = createKeyboardFocusTraverser();
+    const auto controls = traverser != nullptr ? traverser->getAllComponents (this) : std::vector<juce::Component*>();
+    if (controls.empty())
+        return false;
+    (key.getModifiers().isShiftDown() ? controls.back() : controls.front())->grabKeyboardFocus();
+    return true;
 }
 
 void VexilorPolyvoxeterAudioProcessorEditor::timerCallback()

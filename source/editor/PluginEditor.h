@@ -73,6 +73,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** Tab from the window itself enters its controls (Shift+Tab from the last). */
+    bool keyPressed (const juce::KeyPress&) override;
     /** Brings the widgets in step with the processor; never writes a parameter. */
     void timerCallback() override;
     void actionListenerCallback (const juce::String&) override {}
@@ -118,6 +120,8 @@ private:
 
     LNFTopPopup lnfTopPopup;
     PopupDisplayFont2xLaf popupDisplayLaf;
+    // Shows each control's name, value and a hint while the mouse rests on it.
+    juce::TooltipWindow tooltipWindow_ { this, 700 };
     VexilorPolyvoxeterAudioProcessor& processor;
 
     Tavrik::Vexilor::PresetFolders presetFolders;

@@ -26,6 +26,7 @@ void Page::LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
 Page::Page (VexilorPolyvoxeterAudioProcessor& p) : processor (p)
 {
     copyButton = std::make_unique<Button::Copy>();
+    copyButton->setTooltip ("Copy the channel playing to the other one");
     copyButton->setBufferedToImage (true);
     addAndMakeVisible (*copyButton);
 
@@ -39,6 +40,8 @@ Page::Page (VexilorPolyvoxeterAudioProcessor& p) : processor (p)
     };
     buttonA = makeChannelButton ("A");
     buttonB = makeChannelButton ("B");
+    buttonA->setTooltip ("Channel A");
+    buttonB->setTooltip ("Channel B");
 
     copyButton->onClick = [this] { copyActiveChannel(); };
 
@@ -104,10 +107,12 @@ namespace List
         addAndMakeVisible (*comboBox);
 
         previousButton = std::make_unique<Button::Prev>();
+        previousButton->setTooltip ("Previous preset");
         previousButton->onClick = [this] { stepPreset (-1); };
         addAndMakeVisible (*previousButton);
 
         nextButton = std::make_unique<Button::Next>();
+        nextButton->setTooltip ("Next preset");
         nextButton->onClick = [this] { stepPreset (+1); };
         addAndMakeVisible (*nextButton);
 
@@ -251,6 +256,7 @@ namespace Vexilor::Menu
         : editor (ed), library (lib), list (presetList), desktop (desk), baseWidth (width), baseHeight (height)
     {
         hamburger = std::make_unique<Button::Hamburger>();
+        hamburger->setTooltip ("Presets, size and help");
         hamburger->onClick = [this] { showMenu(); };
         addAndMakeVisible (*hamburger);
     }
@@ -432,6 +438,7 @@ namespace Vexilor::Panel
         };
 
         logo = std::make_unique<Button::Logo>();
+        logo->setTooltip ("About Vexilor Polyvoxeter");
         logo->onClick = [this] { if (openAbout) openAbout (editor, options.showLibraryCredit); };
         addAndMakeVisible (*logo);
 
@@ -448,6 +455,7 @@ namespace Vexilor::Panel
         addAndMakeVisible (*page);
 
         gear = std::make_unique<Button::Gear>();
+        gear->setTooltip ("Settings");
         if (options.showSettingsButton)
             addAndMakeVisible (*gear);
         else

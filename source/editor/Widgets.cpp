@@ -140,6 +140,32 @@ void Tavrik4StateButton::drawFrame (juce::Graphics& g, int frame) const
     drawStripFrame (g, image, frame, frameWidth, frameHeight, *this);
 }
 
+juce::String Tavrik4StateButton::getTooltip()
+{
+    if (tooltipName.isEmpty())
+        return juce::Button::getTooltip();
+    return tooltipName + ": " + (getToggleState() ? "On" : "Off") + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 click to switch"));
+}
+
+namespace
+{
+    juce::String sliderTooltip (juce::Slider& slider, const juce::String& name)
+    {
+        return name + ": " + slider.getTextFromValue (slider.getValue())
+               + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 drag, or type a value"));
+    }
+} // namespace
+
+juce::String TavrikKnob::getTooltip()
+{
+    return tooltipName.isEmpty() ? juce::Slider::getTooltip() : sliderTooltip (*this, tooltipName);
+}
+
+juce::String TavrikVerticalSlider::getTooltip()
+{
+    return tooltipName.isEmpty() ? juce::Slider::getTooltip() : sliderTooltip (*this, tooltipName);
+}
+
 void Tavrik4StateButton::paintButton (juce::Graphics& g, bool, bool down)
 {
     if (image.isValid())

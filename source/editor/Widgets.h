@@ -53,10 +53,15 @@ public:
     /** Space flips it too, as Return does. */
     bool keyPressed (const juce::KeyPress&) override;
 
+    /** Its tooltip: "<name>: On — click to switch" (or Off). */
+    void setTooltipName (const juce::String& name) { tooltipName = name; }
+    juce::String getTooltip() override;
+
 protected:
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     void drawFrame (juce::Graphics&, int frame) const;
 
+    juce::String tooltipName;
     juce::Image image;
     int frameWidth = 0;
     int frameHeight = 0;
@@ -132,7 +137,12 @@ public:
     void focusGained (FocusChangeType) override { repaint(); }
     void focusLost (FocusChangeType) override { repaint(); }
 
+    /** Its tooltip: "<name>: <value as the window shows it> — drag, or type a value". */
+    void setTooltipName (const juce::String& name) { tooltipName = name; }
+    juce::String getTooltip() override;
+
 protected:
+    juce::String tooltipName;
     FineDrag fineDrag;
     juce::Image image;
     int numFrames = 0;
@@ -199,7 +209,12 @@ public:
     void focusGained (FocusChangeType) override { repaint(); }
     void focusLost (FocusChangeType) override { repaint(); }
 
+    /** Its tooltip: "<name>: <value as the window shows it> — drag, or type a value". */
+    void setTooltipName (const juce::String& name) { tooltipName = name; }
+    juce::String getTooltip() override;
+
 protected:
+    juce::String tooltipName;
     FineDrag fineDrag;
     juce::Image thumbImage;
     int thumbWidth = 0;

@@ -295,6 +295,35 @@ TEST_F (EditorWidgets, ShowTheParameterValuesWhenOpened)
     EXPECT_FALSE (widget<juce::Button> (*editor, "onSwitch_").getToggleState());
 }
 
+TEST_F (EditorWidgets, TooltipsNameTheControlItsCurrentValueAndAHint)
+{
+    parameter (9).setValueNotifyingHost (31.0f / 48.0f);
+    parameter (16).setValueNotifyingHost (1.0f);
+    auto editor = openEditor();
+    const juce::String dash (juce::CharPointer_UTF8 (" \xe2\x80\x94 "));
+    struct Case
+    {
+        const char* widget;
+        juce::String tooltip;
+    };
+    const Case cases[] {
+        { "pitch2SemiToneKnob_", "Pitch 2 semitones: +7" + dash + "drag, or type a value" },
+        { "detuneCentKnob_", "Detune: +8 ct" + dash + "drag, or type a value" },
+        { "detuneDryInButton_", "Dry signal into detune: On" + dash + "click to switch" },
+        { "pitch3IncButton_", "Pitch 3: one semitone up" + dash + "click" },
+    };
+    for (const auto& c : cases)
+    {
+        auto* client = dynamic_cast<juce::TooltipClient*> (editor->findWidget (c.widget));
+        ASSERT_NE (client, nullptr) << c.widget;
+        EXPECT_EQ (client->getTooltip(), c.tooltip) << c.widget;
+    }
+
+    // The value is read when the tip shows, so it follows the control.
+    widget<TavrikKnob> (*editor, "pitch2SemiToneKnob_").setValue (12.0 / 48.0);
+    EXPECT_EQ (widget<TavrikKnob> (*editor, "pitch2SemiToneKnob_").getTooltip(), "Pitch 2 semitones: -12" + dash + "drag, or type a value");
+}
+
 TEST_F (EditorWidgets, MovingAWidgetSetsItsParameterAndTellsTheHost)
 {
     auto editor = openEditor();

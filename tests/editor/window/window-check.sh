@@ -57,11 +57,12 @@ wait_for "^param 6 $(awk 'BEGIN { printf "%.5f", 31 / 48 }')" 50 || fail "typing
 
 # The keyboard: a click on an empty part of the panel gives the window the
 # keyboard (and no control the focus), Tab walks the controls in reading
-# order, the twelfth being the detune CENT knob, and Up adds a cent: row 19
+# order from the window itself, the thirteenth being the detune CENT knob,
+# and Up adds a cent: row 19
 # from 0.583 (+8 ct) to 0.593.
 click_panel 1200 660
 sleep 0.3
-for _ in $(seq 12); do xdotool key Tab; sleep 0.1; done
+for _ in $(seq 13); do xdotool key Tab; sleep 0.1; done
 xdotool key Up
 wait_for '^param 19 0\.59300' 50 || fail "Tab to the CENT knob and Up did not add a cent"
 screenshot "$artefacts/window-check-keyboard.png"
