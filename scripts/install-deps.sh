@@ -13,7 +13,7 @@ packages=(
   libfftw3-dev librubberband-dev
   clang libclang-rt-14-dev
   valgrind lilv-utils sox
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick twm
   rst2pdf graphviz poppler-utils
 )
 
