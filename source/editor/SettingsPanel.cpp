@@ -63,6 +63,9 @@ namespace Vexilor::Panel::Settings
 {
     namespace
     {
+        // The row whose texts the pan knobs show and read ("dryPanning").
+        constexpr int dryPanningRow = 3;
+
         std::unique_ptr<juce::Label> caption (const char* text)
         {
             auto label = std::make_unique<juce::Label>();
@@ -89,9 +92,11 @@ namespace Vexilor::Panel::Settings
             addAndMakeVisible (*voiceCaptions[(size_t) i]);
         }
 
-        for (auto& knob : panKnobs)
+        for (size_t i = 0; i < panKnobs.size(); ++i)
         {
+            auto& knob = panKnobs[i];
             knob = std::make_unique<Tavrik::Knob>();
+            knob->setTooltipName (i == 0 ? juce::String ("Dry pan") : "Pitch " + juce::String (i) + " pan");
             knob->setDoubleClickReturnValue (true, 0.5, juce::ModifierKeys::altModifier);
             // The bubble lives in the window (not on the desktop, where a
             // scaled window's bubble grew into a bare box), above the knob
@@ -99,6 +104,22 @@ namespace Vexilor::Panel::Settings
             knob->setPopupDisplayEnabled (true, true, &editor, 2000);
             knob->setLookAndFeel (&panLookAndFeel);
             knob->textFromValueFunction = [] (double value) { return ValueText::panText (value); };
+            // Typed as the window shows them ("L = 65.00%, R = 35.00%", "L30",
+            // "C"); a bare number as a position from 0 (left) to 1 (right).
+            // Beyond either end, the nearest end, as on the front panel.
+            knob->valueFromTextFunction = [panKnob = knob.get()] (const juce::String& text) {
+                const auto typed = ValueText::readText (dryPanningRow, text);
+                if (typed.reading == ValueText::Reading::value)
+                    return typed.value;
+                const auto side = text.trim().toLowerCase();
+                if (side.startsWithChar ('l') || side.startsWithChar ('r'))
+                {
+                    if (typed.reading == ValueText::Reading::outOfRange)
+                        return side.startsWithChar ('r') ? 1.0 : 0.0;
+                    return panKnob->getValue(); // a side without a readable share
+                }
+                return juce::jlimit (0.0, 1.0, ValueText::sliderNumber (text));
+            };
             addAndMakeVisible (*knob);
         }
 

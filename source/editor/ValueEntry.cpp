@@ -14,9 +14,10 @@ namespace
 bool apply (juce::Slider& slider, const juce::String& text)
 {
     // The controls' lenient reading takes any text as some number: text with
-    // no number in it ("abc") changes nothing instead.
+    // no number in it ("abc") changes nothing instead. "C" (a pan's centre)
+    // and "-inf" are the window's own texts without digits.
     const auto trimmed = text.trim();
-    if (! trimmed.containsAnyOf ("0123456789") && ! trimmed.containsIgnoreCase ("inf"))
+    if (! trimmed.containsAnyOf ("0123456789") && ! trimmed.containsIgnoreCase ("inf") && ! trimmed.equalsIgnoreCase ("C"))
         return false;
     const double value = slider.getValueFromText (trimmed);
     if (! std::isfinite (value))

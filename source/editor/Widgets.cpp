@@ -436,6 +436,33 @@ Knob::Knob()
     setTextBoxStyle (NoTextBox, true, 0, 0);
     setRange (0.0, 1.0, (double) 0.001f);
     setLookAndFeel (&lookAndFeel);
+    KeyboardUse::takeFocusFromKeyboardOnly (*this);
+}
+
+void Knob::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu())
+        return Tavrik::Vexilor::ValueEntry::showMenu (*this);
+    fineDrag.start (event.position);
+    juce::Slider::mouseDown (event);
+}
+
+void Knob::mouseDrag (const juce::MouseEvent& event)
+{
+    juce::Slider::mouseDrag (event.withNewPosition (fineDrag.follow (event.position, event.mods.isShiftDown())));
+}
+
+bool Knob::keyPressed (const juce::KeyPress& key) { return KeyboardUse::stepSlider (*this, key); }
+
+void Knob::paint (juce::Graphics& g)
+{
+    juce::Slider::paint (g);
+    KeyboardUse::drawFocusRing (g, *this);
+}
+
+juce::String Knob::getTooltip()
+{
+    return tooltipName.isEmpty() ? juce::Slider::getTooltip() : sliderTooltip (*this, tooltipName);
 }
 
 Knob::~Knob()

@@ -248,7 +248,20 @@ public:
     Knob();
     ~Knob() override;
 
+    /** As the front panel's knobs: "Enter value..." on a right-click,
+        Shift-drag, arrow keys, a tooltip with its value. */
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
+    void paint (juce::Graphics&) override;
+    void setTooltipName (const juce::String& name) { tooltipName = name; }
+    juce::String getTooltip() override;
+
 private:
     LookAndFeel lookAndFeel;
+    FineDrag fineDrag;
+    juce::String tooltipName;
 };
 } // namespace Tavrik

@@ -5,6 +5,7 @@
 #include "AboutDialog.h"
 #include "EditorTestSupport.h"
 #include "TopBarLayout.h"
+#include "ValueEntry.h"
 #include "ValueText.h"
 
 namespace
@@ -620,6 +621,36 @@ TEST_F (TopBar, SettingsPanelLayoutTextsAndResets)
     EXPECT_EQ (panel.getEnvelopeLinkButton().getParentComponent()->getBounds(), Rect (535, 1, 110, 30));
     EXPECT_EQ (panel.getAlignButton().getButtonText(), "DRY SIGNAL ALIGN");
     EXPECT_EQ (panel.getEnvelopeLinkButton().getButtonText(), "LR ENVELOPE LINK");
+}
+
+TEST_F (TopBar, PanKnobsTakeTypedValuesInTheWindowsTextsAndNameThemselves)
+{
+    auto editor = openRecordedEditor();
+    auto& knob = editor->getSettingsPanel()->getPanKnob (1);
+    struct Case
+    {
+        const char* typed;
+        double value; // after typing, from 0.25
+    };
+    const Case cases[] {
+        { "L = 60.00%, R = 40.00%", 0.40 }, // the text the bubble shows
+        { "L30", 0.35 },
+        { "R100", 1.0 },
+        { "C", 0.5 },
+        { "0.8", 0.8 },   // a bare number: the position
+        { "abc", 0.25 },  // no number: nothing changes
+        { "R250", 1.0 },  // beyond hard right: the nearest end, as on the front panel
+        { "L = 60%, R = 60%", 0.25 }, // shares that do not add up: nothing changes
+    };
+    for (const auto& c : cases)
+    {
+        knob.setValue (0.25, juce::sendNotificationSync);
+        Tavrik::Vexilor::ValueEntry::apply (knob, c.typed);
+        EXPECT_NEAR (knob.getValue(), c.value, 1.0e-3) << c.typed;
+        EXPECT_NEAR (parameter (5).getValue(), (float) c.value, 1.0e-3f) << c.typed;
+    }
+    knob.setValue (0.25, juce::sendNotificationSync);
+    EXPECT_EQ (knob.getTooltip(), "Pitch 1 pan: L = 75.00%, R = 25.00%" + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 ")) + "drag, or type a value");
 }
 
 TEST_F (TopBar, SettingsTogglesFollowTheirParametersWithoutAnEcho)
