@@ -166,7 +166,7 @@ void drawIntervalCard (juce::Graphics& g, const Fonts& fonts, R area)
     for (int i = 0; i < 7; ++i)
     {
         const R column (x0 + columnWidth * (float) i, area.getY(), columnWidth, area.getHeight());
-        drawLabel (g, fonts, intervals[i].name, column.withY (headY).withHeight (26.0f), juce::Justification::centred, 19.0f);
+        drawLabel (g, fonts, intervals[i].name, column.withY (headY).withHeight (26.0f), juce::Justification::centred, 20.0f);
         drawPrintedText (g, "+" + juce::String (intervals[i].semitones), column.withY (upY).withHeight (36.0f), number, Colours::lightGrey);
         drawPrintedText (g, "-" + juce::String (intervals[i].semitones), column.withY (downY).withHeight (36.0f), number, Colours::lightGrey);
         if (i > 0)
