@@ -52,10 +52,15 @@ if [ "$mode" = asan ]; then
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizers" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$sanitizers" \
-    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=$sanitizers" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizers -shared-libsan" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$sanitizers -shared-libsan" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=$sanitizers -shared-libsan" \
     > "$BUILD_DIR/configure.log" || { cat "$BUILD_DIR/configure.log"; exit 1; }
+  # One shared runtime for the programs and the plug-in modules they load
+  # (JUCE links modules with --no-undefined, so they cannot leave the
+  # sanitizer's symbols to the program): the build's LV2 helper, the tests
+  # and the host check find it here.
+  export LD_LIBRARY_PATH="$(dirname "$(clang -print-file-name=libclang_rt.asan-x86_64.so)")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 else
   # Our code instrumented, JUCE as in the Release build (from ccache, so the
   # build takes minutes, not the hour an instrumented JUCE takes on two cores).
