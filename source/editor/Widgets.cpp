@@ -147,25 +147,37 @@ juce::String Tavrik4StateButton::getTooltip()
     return tooltipName + ": " + (getToggleState() ? "On" : "Off") + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 click to switch"));
 }
 
-namespace
+PanelSlider::PanelSlider (const juce::String& name) : juce::Slider (name)
 {
-    juce::String sliderTooltip (juce::Slider& slider, const juce::String& name)
-    {
-        return name + ": " + slider.getTextFromValue (slider.getValue())
-               + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 drag, or type a value"));
-    }
-} // namespace
-
-juce::String TavrikKnob::getTooltip()
-{
-    return tooltipName.isEmpty() ? juce::Slider::getTooltip() : sliderTooltip (*this, tooltipName);
+    KeyboardUse::takeFocusFromKeyboardOnly (*this);
 }
 
-juce::String TavrikVerticalSlider::getTooltip()
+void PanelSlider::mouseDown (const juce::MouseEvent& event)
 {
-    return tooltipName.isEmpty() ? juce::Slider::getTooltip() : sliderTooltip (*this, tooltipName);
+    if (event.mods.isPopupMenu())
+        return Tavrik::Vexilor::ValueEntry::showMenu (*this);
+    fineDrag.start (event.position);
+    juce::Slider::mouseDown (event);
 }
 
+void PanelSlider::mouseDrag (const juce::MouseEvent& event)
+{
+    juce::Slider::mouseDrag (event.withNewPosition (fineDrag.follow (event.position, event.mods.isShiftDown())));
+}
+
+bool PanelSlider::keyPressed (const juce::KeyPress& key) { return KeyboardUse::stepSlider (*this, key); }
+
+void PanelSlider::paintOverChildren (juce::Graphics& g) { KeyboardUse::drawFocusRing (g, *this); }
+
+juce::String PanelSlider::getTooltip()
+{
+    if (tooltipName.isEmpty())
+        return juce::Slider::getTooltip();
+    return tooltipName + ": " + getTextFromValue (getValue())
+           + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 drag, or type a value"));
+}
+
+//==============================================================================
 void Tavrik4StateButton::paintButton (juce::Graphics& g, bool, bool down)
 {
     if (image.isValid())
@@ -216,12 +228,11 @@ void Tavrik2StateKickButton::paintButton (juce::Graphics& g, bool, bool down)
 }
 
 //==============================================================================
-TavrikKnob::TavrikKnob (const juce::String& name) : juce::Slider (name)
+TavrikKnob::TavrikKnob (const juce::String& name) : PanelSlider (name)
 {
     setTextBoxStyle (NoTextBox, true, 0, 0);
     setRange (0.0, 1.0, 0.0);
     setSliderStyle (RotaryVerticalDrag);
-    KeyboardUse::takeFocusFromKeyboardOnly (*this);
 }
 
 void TavrikKnob::setImage (const juce::Image& filmstrip, int frames)
@@ -253,7 +264,6 @@ void TavrikKnob::paint (juce::Graphics& g)
 {
     if (image.isValid() && numFrames > 0)
         drawStripFrame (g, image, currentFrame(), frameWidth, frameHeight, *this);
-    KeyboardUse::drawFocusRing (g, *this);
 }
 
 //==============================================================================
@@ -261,36 +271,6 @@ TavrikKnob10::TavrikKnob10 (const juce::String& name) : TavrikKnob (name)
 {
     setRange (0.0, 1.0, 0.001);
 }
-
-void TavrikKnob::mouseDown (const juce::MouseEvent& event)
-{
-    if (event.mods.isPopupMenu())
-        return Tavrik::Vexilor::ValueEntry::showMenu (*this);
-    fineDrag.start (event.position);
-    juce::Slider::mouseDown (event);
-}
-
-void TavrikKnob::mouseDrag (const juce::MouseEvent& event)
-{
-    juce::Slider::mouseDrag (event.withNewPosition (fineDrag.follow (event.position, event.mods.isShiftDown())));
-}
-
-bool TavrikKnob::keyPressed (const juce::KeyPress& key) { return KeyboardUse::stepSlider (*this, key); }
-
-void TavrikVerticalSlider::mouseDown (const juce::MouseEvent& event)
-{
-    if (event.mods.isPopupMenu())
-        return Tavrik::Vexilor::ValueEntry::showMenu (*this);
-    fineDrag.start (event.position);
-    juce::Slider::mouseDown (event);
-}
-
-void TavrikVerticalSlider::mouseDrag (const juce::MouseEvent& event)
-{
-    juce::Slider::mouseDrag (event.withNewPosition (fineDrag.follow (event.position, event.mods.isShiftDown())));
-}
-
-bool TavrikVerticalSlider::keyPressed (const juce::KeyPress& key) { return KeyboardUse::stepSlider (*this, key); }
 
 juce::String TavrikKnob10::getTextFromValue (double value) { return ValueText::tenthsText (value); }
 
@@ -373,12 +353,11 @@ double TavrikKnob::attackValueFromText (const juce::String& text)
 }
 
 //==============================================================================
-TavrikVerticalSlider::TavrikVerticalSlider (const juce::String& name) : juce::Slider (name)
+TavrikVerticalSlider::TavrikVerticalSlider (const juce::String& name) : PanelSlider (name)
 {
     setTextBoxStyle (NoTextBox, true, 0, 0);
     setRange (0.0, 1.0, 0.00001);
     setSliderStyle (LinearVertical);
-    KeyboardUse::takeFocusFromKeyboardOnly (*this);
 }
 
 void TavrikVerticalSlider::setThumbImage (const juce::Image& thumb)
@@ -398,7 +377,6 @@ void TavrikVerticalSlider::paint (juce::Graphics& g)
 {
     if (thumbImage.isValid())
         g.drawImageAt (thumbImage, 0, thumbY (getValue(), getHeight(), thumbHeight));
-    KeyboardUse::drawFocusRing (g, *this);
 }
 
 juce::String TavrikLog15VerticalSlider::getTextFromValue (double value) { return ValueText::levelText (value); }
@@ -436,33 +414,6 @@ Knob::Knob()
     setTextBoxStyle (NoTextBox, true, 0, 0);
     setRange (0.0, 1.0, (double) 0.001f);
     setLookAndFeel (&lookAndFeel);
-    KeyboardUse::takeFocusFromKeyboardOnly (*this);
-}
-
-void Knob::mouseDown (const juce::MouseEvent& event)
-{
-    if (event.mods.isPopupMenu())
-        return Tavrik::Vexilor::ValueEntry::showMenu (*this);
-    fineDrag.start (event.position);
-    juce::Slider::mouseDown (event);
-}
-
-void Knob::mouseDrag (const juce::MouseEvent& event)
-{
-    juce::Slider::mouseDrag (event.withNewPosition (fineDrag.follow (event.position, event.mods.isShiftDown())));
-}
-
-bool Knob::keyPressed (const juce::KeyPress& key) { return KeyboardUse::stepSlider (*this, key); }
-
-void Knob::paint (juce::Graphics& g)
-{
-    juce::Slider::paint (g);
-    KeyboardUse::drawFocusRing (g, *this);
-}
-
-juce::String Knob::getTooltip()
-{
-    return tooltipName.isEmpty() ? juce::Slider::getTooltip() : sliderTooltip (*this, tooltipName);
 }
 
 Knob::~Knob()

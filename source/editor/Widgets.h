@@ -113,8 +113,33 @@ private:
     juce::Point<float> lastReal, lastGiven;
 };
 
+/** What every knob and slider of the window shares: "Enter value..." on a
+    right-click, Shift-drag at a tenth of the speed, the arrow keys, the
+    keyboard focus ring, and a tooltip that names it with its current value. */
+class PanelSlider : public juce::Slider
+{
+public:
+    explicit PanelSlider (const juce::String& name = {});
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
+    /** The focus ring, over whatever the control draws. */
+    void paintOverChildren (juce::Graphics&) override;
+
+    /** Its tooltip: "<name>: <value as the window shows it> — drag, or type a value". */
+    void setTooltipName (const juce::String& name) { tooltipName = name; }
+    juce::String getTooltip() override;
+
+private:
+    FineDrag fineDrag;
+    juce::String tooltipName;
+};
+
 /** A rotary knob over a filmstrip of numFrames frames. */
-class TavrikKnob : public juce::Slider
+class TavrikKnob : public PanelSlider
 {
 public:
     explicit TavrikKnob (const juce::String& name);
@@ -130,20 +155,8 @@ public:
     int currentFrame() const;
 
     void paint (juce::Graphics&) override;
-    /** A right-click offers "Enter value..."; Shift-drag adjusts finely. */
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    bool keyPressed (const juce::KeyPress&) override;
-    void focusGained (FocusChangeType) override { repaint(); }
-    void focusLost (FocusChangeType) override { repaint(); }
-
-    /** Its tooltip: "<name>: <value as the window shows it> — drag, or type a value". */
-    void setTooltipName (const juce::String& name) { tooltipName = name; }
-    juce::String getTooltip() override;
 
 protected:
-    juce::String tooltipName;
-    FineDrag fineDrag;
     juce::Image image;
     int numFrames = 0;
     int frameWidth = 0;
@@ -189,7 +202,7 @@ public:
 };
 
 /** A vertical slider that draws only its thumb; the track is in the background art. */
-class TavrikVerticalSlider : public juce::Slider
+class TavrikVerticalSlider : public PanelSlider
 {
 public:
     explicit TavrikVerticalSlider (const juce::String& name);
@@ -202,20 +215,8 @@ public:
     static int thumbY (double value, int height, int thumbHeight);
 
     void paint (juce::Graphics&) override;
-    /** A right-click offers "Enter value..."; Shift-drag adjusts finely. */
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    bool keyPressed (const juce::KeyPress&) override;
-    void focusGained (FocusChangeType) override { repaint(); }
-    void focusLost (FocusChangeType) override { repaint(); }
-
-    /** Its tooltip: "<name>: <value as the window shows it> — drag, or type a value". */
-    void setTooltipName (const juce::String& name) { tooltipName = name; }
-    juce::String getTooltip() override;
 
 protected:
-    juce::String tooltipName;
-    FineDrag fineDrag;
     juce::Image thumbImage;
     int thumbWidth = 0;
     int thumbHeight = 0;
@@ -234,7 +235,7 @@ namespace Tavrik
 {
 /** A vector-drawn knob with its own look and feel (the settings panel uses
     it with a pan look and feel instead). */
-class Knob : public juce::Slider
+class Knob : public PanelSlider
 {
 public:
     /** Ten arcs lit together as the value grows. */
@@ -248,20 +249,7 @@ public:
     Knob();
     ~Knob() override;
 
-    /** As the front panel's knobs: "Enter value..." on a right-click,
-        Shift-drag, arrow keys, a tooltip with its value. */
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    bool keyPressed (const juce::KeyPress&) override;
-    void focusGained (FocusChangeType) override { repaint(); }
-    void focusLost (FocusChangeType) override { repaint(); }
-    void paint (juce::Graphics&) override;
-    void setTooltipName (const juce::String& name) { tooltipName = name; }
-    juce::String getTooltip() override;
-
 private:
     LookAndFeel lookAndFeel;
-    FineDrag fineDrag;
-    juce::String tooltipName;
 };
 } // namespace Tavrik
