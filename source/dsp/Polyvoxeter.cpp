@@ -44,6 +44,8 @@ constexpr SlotDescription slotTable[Polyvoxeter::numSlots] = {
     { "LowpassFreq", 1.0f },
     { "LowpassQ", 0.0f },
     { "Level", unityLevel },
+    { "FormantOn", 0.0f },
+    { "FormantShift", 0.5f },
 };
 
 bool isValidSlot (int slot) { return slot >= 0 && slot < Polyvoxeter::numSlots; }
@@ -110,6 +112,11 @@ float Polyvoxeter::lowpassQFromNormalised (float x)
     return (float) ((double) eightyOneCurve (x) * 2.121 + 0.707);
 }
 
+float Polyvoxeter::formantShiftFromNormalised (float x)
+{
+    return 24.0f * x - 12.0f;
+}
+
 void Polyvoxeter::setParameter (int slot, float value)
 {
     if (! isValidSlot (slot))
@@ -149,6 +156,8 @@ void Polyvoxeter::setParameter (int slot, float value)
         case lowpassFreqSlot: lowpassFrequency = lowpassFrequencyFromNormalised (x); break;
         case lowpassQSlot: lowpassQ = lowpassQFromNormalised (x); break;
         case levelSlot: outputGain = gainFromNormalised (x); break;
+        case formantOnSlot: formantOn = isOn (x); break;
+        case formantShiftSlot: formantShift = formantShiftFromNormalised (x); break;
         default: break;
     }
 }
@@ -302,6 +311,7 @@ bool Polyvoxeter::isSwitchOn (int slot) const
         case envelopeLinkOnSlot: return envelopeLink;
         case envelopeDryInSlot: return envelopeDryIn;
         case lowpassDryInSlot: return lowpassDryIn;
+        case formantOnSlot: return formantOn;
         default: return false;
     }
 }

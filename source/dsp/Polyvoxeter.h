@@ -14,8 +14,9 @@
 
 /** The whole harmonizer effect as one block-processing module: dry path with
     delay and panning, four pitch-shifted voices and a detune voice, the swell
-    envelope, a resonant low-pass and the output level, driven by 29
-    normalised parameter slots.
+    envelope, a resonant low-pass and the output level, driven by 31
+    normalised parameter slots: the first 29 of the original design, then the
+    formant switch and shift.
 
     Threads: setParameter() / parameterChanged() may run on any thread and only
     write relaxed atomics; everything else runs on the audio thread or while
@@ -23,7 +24,7 @@
 class Polyvoxeter : public ModuleModel
 {
 public:
-    static constexpr int numSlots = 29;
+    static constexpr int numSlots = 31;
     static constexpr int numVoices = 4;
 
     enum Slot
@@ -48,7 +49,9 @@ public:
         lowpassDryInSlot,
         lowpassFreqSlot,
         lowpassQSlot,
-        levelSlot
+        levelSlot,
+        formantOnSlot,
+        formantShiftSlot
     };
 
     static constexpr int voiceLevelSlot (int voice) { return pitch1LevelSlot + 3 * voice; }
@@ -99,6 +102,8 @@ public:
     float getLowpassFrequency() const { return lowpassFrequency; }
     float getLowpassQ() const { return lowpassQ; }
     float getOutputGain() const { return outputGain; }
+    bool isFormantOn() const { return formantOn; }
+    float getFormantShift() const { return formantShift; }
     /** The mapped state of a switch slot (false for any other slot). */
     bool isSwitchOn (int slot) const;
     /** The gains the level smoothers are heading for. */
@@ -119,6 +124,8 @@ public:
     static int centsFromNormalised (float x);
     static float lowpassFrequencyFromNormalised (float x);
     static float lowpassQFromNormalised (float x);
+    /** Formant shift in semitones: -12 at 0, none at 0.5, +12 at 1. */
+    static float formantShiftFromNormalised (float x);
 
     /** Left and right gains of the pan law at position 0..1 (1.0 each at the centre). */
     struct PanGains
@@ -202,4 +209,7 @@ private:
     Relaxed<float> lowpassFrequency { 20000.0f };
     Relaxed<float> lowpassQ { 0.707f };
     Relaxed<float> outputGain { 1.0f };
+
+    Relaxed<bool> formantOn { false };
+    Relaxed<float> formantShift { 0.0f };
 };

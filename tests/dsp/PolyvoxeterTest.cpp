@@ -101,6 +101,9 @@ TEST (EffectParameters, SlotsMapToTheirSettings)
         { Polyvoxeter::dryLevelSlot, 7.0f, [] (const Polyvoxeter& e) { return e.getDryGain(); }, 2.0f, 1.0e-6f },
         { Polyvoxeter::lowpassFreqSlot, -3.0f, [] (const Polyvoxeter& e) { return e.getLowpassFrequency(); }, 100.0f, 1.0e-4f },
         { 6, NAN, [] (const Polyvoxeter& e) { return e.getVoiceRatio (0); }, 0.25f, 1.0e-7f },
+        { Polyvoxeter::formantShiftSlot, 0.0f, [] (const Polyvoxeter& e) { return e.getFormantShift(); }, -12.0f, 0.0f },
+        { Polyvoxeter::formantShiftSlot, 0.5f, [] (const Polyvoxeter& e) { return e.getFormantShift(); }, 0.0f, 0.0f },
+        { Polyvoxeter::formantShiftSlot, 0.625f, [] (const Polyvoxeter& e) { return e.getFormantShift(); }, 3.0f, 1.0e-6f },
     };
 
     for (const auto& c : cases)
@@ -109,10 +112,10 @@ TEST (EffectParameters, SlotsMapToTheirSettings)
         EXPECT_NEAR (c.read (effect), c.expected, c.tolerance) << "slot " << c.slot << " at " << c.x;
     }
 
-    effect.setParameter (29, 0.3f);
-    EXPECT_EQ (effect.getParameter (29), 0.0f);
-    EXPECT_STREQ (effect.getParameterName (29), "");
-    EXPECT_EQ (effect.getDefaultValue (29), 0.0f);
+    effect.setParameter (Polyvoxeter::numSlots, 0.3f);
+    EXPECT_EQ (effect.getParameter (Polyvoxeter::numSlots), 0.0f);
+    EXPECT_STREQ (effect.getParameterName (Polyvoxeter::numSlots), "");
+    EXPECT_EQ (effect.getDefaultValue (Polyvoxeter::numSlots), 0.0f);
     EXPECT_STREQ (effect.getName(), "Polyvoxeter");
 }
 
