@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfftw3-dev librubberband-dev
   clang libclang-rt-14-dev
-  valgrind lilv-utils sox
+  valgrind lilv-utils sox espeak-ng
   xvfb xdotool x11-utils imagemagick twm
   rst2pdf graphviz poppler-utils
 )

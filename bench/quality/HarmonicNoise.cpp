@@ -9,6 +9,7 @@
 #include "HarmonicNoise.h"
 
 #include "Fourier.h"
+#include "Sources.h"
 #include "PVPitchShifterFixLen.h"
 
 #include <algorithm>
@@ -39,32 +40,6 @@ namespace
         { "saw", 440.0, false }, { "pluck", 82.41, true }, { "pluck", 110.0, true },
     };
 
-    std::vector<double> sawtooth (double f0, double fs)
-    {
-        const int length = (int) std::lround (sourceSeconds * fs);
-        std::vector<double> x ((size_t) length, 0.0);
-        for (int k = 1; k * f0 < 20000.0; ++k)
-        {
-            // sin (n w) by the rotation recurrence, re-anchored now and then.
-            const double w = twoPi * k * f0 / fs;
-            const double c = std::cos (w), s = std::sin (w);
-            double re = 1.0, im = 0.0;
-            for (int i = 0; i < length; ++i)
-            {
-                if (i % 4096 == 0)
-                {
-                    re = std::cos (w * i);
-                    im = std::sin (w * i);
-                }
-                x[(size_t) i] += 0.25 * im / k;
-                const double next = re * c - im * s;
-                im = re * s + im * c;
-                re = next;
-            }
-        }
-        return x;
-    }
-
     /** sox's plucked string, repeatable (-R), as floats through a pipe; empty if sox fails. */
     std::vector<double> pluck (double f0, double fs)
     {
@@ -72,17 +47,7 @@ namespace
         std::snprintf (command, sizeof (command),
                        "sox -R -n -r %.0f -c 1 -t raw -e floating-point -b 32 - synth %.1f pluck %.2f vol 0.4 2>/dev/null",
                        fs, sourceSeconds, f0);
-        std::vector<double> x;
-        if (FILE* pipe = popen (command, "r"))
-        {
-            float block[4096];
-            size_t n = 0;
-            while ((n = std::fread (block, sizeof (float), 4096, pipe)) > 0)
-                x.insert (x.end(), block, block + n);
-            if (pclose (pipe) != 0)
-                x.clear();
-        }
-        return x;
+        return readFloatsFrom (command);
     }
 
     std::vector<double> shift (const std::vector<double>& x, float ratio)
@@ -136,7 +101,7 @@ void printSoundMap (const std::vector<double>& rates, const std::vector<int>& in
         std::printf ("\n");
         for (const auto& source : sources)
         {
-            const auto x = source.plucked ? pluck (source.f0, fs) : sawtooth (source.f0, fs);
+            const auto x = source.plucked ? pluck (source.f0, fs) : sawtooth (source.f0, fs, sourceSeconds);
             std::printf ("  %-5s %6.2f Hz", source.name.c_str(), source.f0);
             if (x.size() < (size_t) (sourceSeconds * fs) - 1)
             {

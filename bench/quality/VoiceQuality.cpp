@@ -15,10 +15,12 @@
 // (beta 20, side lobes far below anything measured here).
 //
 //   polyvoxeter_voice_quality [--rate 44100|48000] [--interval N] [--map-only | --no-map]
+//                             [--formants-only | --no-formants]
 //
-// Then the sound map of HarmonicNoise.cpp.
+// Then the sound map of HarmonicNoise.cpp and the formant figures of Formants.cpp.
 
 #include "Fourier.h"
+#include "Formants.h"
 #include "HarmonicNoise.h"
 #include "PVPitchShifterFixLen.h"
 
@@ -297,7 +299,7 @@ int main (int argc, char** argv)
     std::vector<double> rates { 44100.0, 48000.0 };
     std::vector<int> intervals { -24, -12, -5, 3, 4, 5, 7, 12, 24 };
     std::vector<int> mapIntervals { -24, -12, -7, -5, -3, 3, 4, 7, 12, 24 };
-    bool voiceFigures = true, soundMap = true;
+    bool voiceFigures = true, soundMap = true, formantFigures = true;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp (argv[i], "--rate") == 0 && i + 1 < argc)
@@ -305,9 +307,13 @@ int main (int argc, char** argv)
         else if (std::strcmp (argv[i], "--interval") == 0 && i + 1 < argc)
             intervals = mapIntervals = { std::atoi (argv[++i]) };
         else if (std::strcmp (argv[i], "--map-only") == 0)
-            voiceFigures = false;
+            voiceFigures = formantFigures = false;
         else if (std::strcmp (argv[i], "--no-map") == 0)
             soundMap = false;
+        else if (std::strcmp (argv[i], "--formants-only") == 0)
+            voiceFigures = soundMap = false;
+        else if (std::strcmp (argv[i], "--no-formants") == 0)
+            formantFigures = false;
     }
 
     if (voiceFigures)
@@ -343,5 +349,7 @@ int main (int argc, char** argv)
     }
     if (soundMap)
         quality::printSoundMap (rates, mapIntervals);
+    if (formantFigures)
+        quality::printFormantFigures();
     return 0;
 }

@@ -1,10 +1,15 @@
 #include "PVPitchShifterFixLenFourVoices.h"
 
+#include <algorithm>
 #include <cmath>
 
 PVPitchShifterFixLenFourVoices::PVPitchShifterFixLenFourVoices()
     : detune (std::make_unique<PVPitchShifter2> (detuneFrameLength, 4.0f, false))
 {
+    for (auto& voice : voices)
+        voice.setFormantEnvelopes (&envelopes[0], &envelopes[1]);
+    detune->setFormantEnvelopes (&envelopes[0], &envelopes[1]);
+
     reset();
     initialise();
 }
@@ -15,6 +20,8 @@ void PVPitchShifterFixLenFourVoices::setSampleRate (float newSampleRate)
     for (auto& voice : voices)
         voice.setSampleRate (newSampleRate);
     detune->setSampleRate (newSampleRate);
+    for (auto& envelope : envelopes)
+        envelope.setSampleRate (newSampleRate);
 
     // A one-pole low-pass with its corner at 100 Hz: 99% of a level step in 10.3 ms.
     const float coefficient = std::exp (-6.2831855f / (newSampleRate * 0.01f));
@@ -38,6 +45,8 @@ void PVPitchShifterFixLenFourVoices::reset()
     for (auto& voice : voices)
         voice.reset();
     detune->reset();
+    for (auto& envelope : envelopes)
+        envelope.reset();
 
     for (int v = 0; v < numVoices; ++v)
         voiceSmoothers[(size_t) v].state = voiceLevels[(size_t) v];
@@ -100,6 +109,24 @@ void PVPitchShifterFixLenFourVoices::setDetuneInputs (bool fromDry, bool fromVoi
     detuneFromVoices34 = fromVoices34;
 }
 
+void PVPitchShifterFixLenFourVoices::setFormants (bool on, float shiftSemitones)
+{
+    const float shift = std::pow (2.0f, std::clamp (shiftSemitones, -12.0f, 12.0f) / 12.0f);
+    bool active = on;
+    for (auto& voice : voices)
+    {
+        voice.setFormantCorrection (on, shift);
+        active = active || voice.isFormantCorrectionActive();
+    }
+
+    const bool dryAlone = detuneFromDry && ! detuneFromVoices12 && ! detuneFromVoices34;
+    detune->setFormantCorrection (on, dryAlone ? shift : 1.0f);
+    active = active || detune->isFormantCorrectionActive();
+
+    for (auto& envelope : envelopes)
+        envelope.setEnabled (active);
+}
+
 double PVPitchShifterFixLenFourVoices::advanceLevels (std::array<double, numVoices>& gains)
 {
     for (int v = 0; v < numVoices; ++v)
@@ -127,6 +154,7 @@ void PVPitchShifterFixLenFourVoices::processVoicesMono (double& io, double dry)
     inputLowPass.processMono (io);
     inputHighPass.processMono (io);
     dryLowPass.processMono (dry);
+    envelopes[0].push ((float) io);
 
     std::array<double, numVoices> voiceOut;
     for (int v = 0; v < numVoices; ++v)
@@ -151,6 +179,8 @@ void PVPitchShifterFixLenFourVoices::processVoicesStereo (double& left, double& 
     inputLowPass.processStereo (left, right);
     inputHighPass.processStereo (left, right);
     dryLowPass.processStereo (dryLeft, dryRight);
+    envelopes[0].push ((float) left);
+    envelopes[1].push ((float) right);
 
     const std::array<float, numVoices> leftPan { leftGain1, leftGain2, leftGain3, leftGain4 };
     const std::array<float, numVoices> rightPan { rightGain1, rightGain2, rightGain3, rightGain4 };

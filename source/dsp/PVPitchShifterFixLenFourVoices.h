@@ -3,6 +3,7 @@
 #include "BiquadFilter.h"
 #include "PVPitchShifter2.h"
 #include "PVPitchShifterFixLen.h"
+#include "SpectralEnvelope.h"
 
 #include <array>
 #include <memory>
@@ -51,6 +52,12 @@ public:
     void setDetuneInputs (bool fromDry, bool fromVoices12, bool fromVoices34);
     void setDetuneCents (int cents) { detuneCents = cents; }
     void setDetuneLevel (float linearGain) { detuneLevel = linearGain; }
+    /** Formant preservation for every voice and the detune voice, with the
+        kept envelope moved by shiftSemitones (-12..12). The detune voice
+        takes the shift only while it shifts the dry signal alone: the
+        voices it may take carry the shift already. Acts from each shifter's
+        next frame, fading in or out; call after setDetuneInputs(). */
+    void setFormants (bool on, float shiftSemitones);
 
     float getVoiceLevel (int voice) const { return isVoice (voice) ? voiceLevels[(size_t) voice] : 0.0f; }
     int getDetuneCents() const { return detuneCents; }
@@ -106,6 +113,9 @@ private:
     bool detuneFromVoices34 = false;
     int detuneCents = 0;
     float detuneLevel = 0.0f;
+
+    /** The input's envelope per channel, shared by every shifter. */
+    std::array<SpectralEnvelope, 2> envelopes;
 
     BiquadFilter inputLowPass, inputHighPass, dryLowPass;
     std::array<LevelSmoother, numVoices> voiceSmoothers;

@@ -1,4 +1,5 @@
 #include "PhaseVocoder.h"
+#include "SpectralEnvelope.h"
 
 #include "Float4.h"
 #include "PhaseAdvance.h"
@@ -421,7 +422,31 @@ namespace
         const float* synthesisWindow;
         const float* shortSynthesisWindow;
         const phasevocoder::PhaseStepScratch& phaseStepScratch;
+        const FormantStep& formants;
     };
+
+    /** See FormantStep. Bins a squeezed frame has silenced are skipped. */
+    void correctFormants (float* spectrum, const FramePlan& plan, float ratio, const FormantStep& formants)
+    {
+        // +-36 dB in nepers: speech often needs more than 24 dB where a
+        // formant lands on what was a gap, and beyond 36 little improves
+        // while a quiet band's hiss would be raised further.
+        constexpr float limit = 4.1446532f;
+        const auto& envelope = *formants.envelope;
+        const int half = plan.halfFrame;
+        const int end = std::min (half, phasevocoder::firstAliasingBin (half, ratio));
+        const float scale = (float) SpectralEnvelope::frameSize / (float) plan.frameSize;
+        const float lookup = formants.lookupFactor;
+
+        for (int k = 1; k < end; ++k)
+        {
+            const float source = scale * (float) k;
+            const float difference = envelope.logMagnitudeAt (source * lookup) - envelope.logMagnitudeAt (source);
+            const float gain = std::exp (formants.amount * std::clamp (difference, -limit, limit));
+            spectrum[k] *= gain;
+            spectrum[half + k] *= gain;
+        }
+    }
 
     /** Reading a frame r times faster moves every bin k to k r: bins at or
         above (N / 2) / r would pass Nyquist and fold back as inharmonic
@@ -487,6 +512,8 @@ namespace
                                         f.channel.lastMagnitude.get(), plan.halfFrame, plan.binPhaseStep, f.ratio,
                                         f.phaseStepScratch);
         removeNyquistThatWouldAlias (f.spectrum, plan.halfFrame, f.ratio);
+        if (f.formants.envelope != nullptr && f.formants.amount > 0.0f)
+            correctFormants (f.spectrum, plan, f.ratio, f.formants);
 
         // Squeeze or stretch the frame to L = N / ratio samples, which moves every
         // frequency by the ratio, and add it into the accumulator. L is kept
@@ -514,10 +541,10 @@ namespace
 #endif
 } // namespace
 
-void PhaseVocoderFrame::process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio)
+void PhaseVocoderFrame::process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio, const FormantStep& formants)
 {
     const FrameData data { plan, channel, ratio, spectrum.get(), work.get(), synthesis.get(),
-                           synthesisWindow.get(), shortSynthesisWindow.get(), phaseStepScratch };
+                           synthesisWindow.get(), shortSynthesisWindow.get(), phaseStepScratch, formants };
 #if POLYVOXETER_FLOAT8_AVX2
     if (simd::useAvx2())
         return processFrameAvx2 (data);
@@ -557,18 +584,38 @@ void PhaseVocoderShifter::moveInput (PhaseVocoderChannel& channel) const
     std::memmove (channel.inputFifo.get(), channel.inputFifo.get() + plan.hop, sizeof (float) * (size_t) plan.fifoOffset);
 }
 
+void PhaseVocoderShifter::setFormantEnvelopes (const SpectralEnvelope* left, const SpectralEnvelope* right)
+{
+    leftEnvelope = left;
+    rightEnvelope = right;
+}
+
+void PhaseVocoderShifter::advanceFormantFade()
+{
+    // About 1024 samples from off to on, whatever the hop.
+    const float step = (float) plan.hop / 1024.0f;
+    formantAmount = formantsOn ? std::min (1.0f, formantAmount + step) : std::max (0.0f, formantAmount - step);
+}
+
+FormantStep PhaseVocoderShifter::formantStep (const SpectralEnvelope* envelope) const
+{
+    return { envelope, frameRatio / formantShift, formantAmount };
+}
+
 void PhaseVocoderShifter::finishMonoFrame()
 {
     writePosition = plan.fifoOffset;
-    frame.process (plan, leftChannel, frameRatio);
+    advanceFormantFade();
+    frame.process (plan, leftChannel, frameRatio, formantStep (leftEnvelope));
     moveInput (leftChannel);
 }
 
 void PhaseVocoderShifter::finishStereoFrame()
 {
     writePosition = plan.fifoOffset;
-    frame.process (plan, leftChannel, frameRatio);
-    frame.process (plan, rightChannel, frameRatio);
+    advanceFormantFade();
+    frame.process (plan, leftChannel, frameRatio, formantStep (leftEnvelope));
+    frame.process (plan, rightChannel, frameRatio, formantStep (rightEnvelope));
     moveInput (leftChannel);
     moveInput (rightChannel);
 }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class SpectralEnvelope;
+
 /** Hann window w[i] = (1 - cos (i 2 pi / (N - 1))) / 2 in single precision,
     with its sum accumulated in float in index order (the level of the
     shifters' output gain depends on that sum). */
@@ -63,6 +65,19 @@ struct FramePlan
     void offerShortTransform (rfft::RealTransform& t, float ratio);
 };
 
+/** What one frame does to keep (or move) the input's formants: every bin
+    k that the frame moves to k * ratio is scaled by
+    exp (amount * clamp (lnE (k * ratio / shift) - lnE (k), +-36 dB)),
+    with lnE the envelope of the frame's input channel in its own bins. With
+    no envelope, or amount 0, the frame is left exactly as it was. */
+struct FormantStep
+{
+    const SpectralEnvelope* envelope = nullptr;
+    /** ratio / shift: where the kept envelope is read for each bin. */
+    float lookupFactor = 1.0f;
+    float amount = 0.0f;
+};
+
 /** Signal state of one channel of a shifter. */
 class PhaseVocoderChannel
 {
@@ -106,7 +121,7 @@ public:
     void prepare (const FramePlan& plan);
 
     // Audio thread. The plan must be the one last prepared.
-    void process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio);
+    void process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio, const FormantStep& formants = {});
 
 private:
     std::unique_ptr<float[]> spectrum, work, synthesis, synthesisWindow, shortSynthesisWindow;
@@ -156,6 +171,21 @@ public:
     /** Samples one frame spans after resampling, at the ratio the frames use now. */
     int getResampledLength() const { return plan.resampledLength (frameRatio); }
 
+    /** The envelopes of the input's two channels, owned by the caller; null
+        turns the formant correction off for good. Set-up only. */
+    void setFormantEnvelopes (const SpectralEnvelope* left, const SpectralEnvelope* right);
+    /** Formant preservation on or off, and the factor that moves the kept
+        envelope (2^(semitones / 12)); from the next frame on. Turning it on or
+        off fades the correction in or out over about 1024 samples. */
+    void setFormantCorrection (bool on, float shiftFactor)
+    {
+        formantsOn = on;
+        formantShift = shiftFactor;
+    }
+    /** True while frames correct formants, a fade-out included. */
+    bool isFormantCorrectionActive() const { return formantsOn || formantAmount > 0.0f; }
+    float getFormantAmount() const { return formantAmount; }
+
 protected:
     void allocateBuffers (int fifoCapacity, int binCapacity, int maxFrameSize);
     void clearBuffers();
@@ -169,10 +199,19 @@ protected:
 
 private:
     void moveInput (PhaseVocoderChannel& channel) const;
+    /** Moves the fade one hop on; the step for a channel with this envelope. */
+    void advanceFormantFade();
+    FormantStep formantStep (const SpectralEnvelope* envelope) const;
     /** The input FIFOs are full: runs a frame on each channel and starts the next hop. */
     void finishMonoFrame();
     void finishStereoFrame();
 
     PhaseVocoderChannel leftChannel, rightChannel;
     PhaseVocoderFrame frame;
+
+    const SpectralEnvelope* leftEnvelope = nullptr;
+    const SpectralEnvelope* rightEnvelope = nullptr;
+    bool formantsOn = false;
+    float formantShift = 1.0f;
+    float formantAmount = 0.0f;
 };

@@ -362,6 +362,7 @@ void Polyvoxeter::applyLevelsAndDetune()
         voices.setVoiceLevel (v, voiceLevel[(size_t) v]);
     voices.setDetuneInputs (detuneDryIn, detuneVoices12In, detuneVoices34In);
     voices.setDetuneLevel (detuneLevel);
+    voices.setFormants (formantOn, formantShift);
 }
 
 bool Polyvoxeter::applyTranspositions()

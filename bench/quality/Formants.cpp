@@ -1,0 +1,453 @@
+// Formants of one voice, with formant preservation off and on, at 48 kHz.
+//
+// Vowels: band-limited sawtooths at 110 and 220 Hz through three resonances
+// (2-pole, bandwidths 80, 100 and 120 Hz), 2.5 s. Formants come from LPC of
+// 0.7 .. 2.2 s of the signal, low-passed and taken down to 8 kHz,
+// pre-emphasised (0.97), order 10 (autocorrelation method); a formant is a
+// root above 90 Hz with a bandwidth under 400 Hz. For each of the input's
+// lowest three, the output formant nearest to it counts; each cell is the
+// worst of |F_out / F_in - 1| over the three, in percent.
+//
+// Speech: espeak-ng's male and female voices, taken to 48 kHz. In 1024-sample
+// frames (hop 256) where the input is voiced (normalised autocorrelation
+// above 0.6 between 70 and 400 Hz, within 35 dB of the loudest frame), the
+// smoothed envelope (log magnitude, cepstrum liftered with a 2 ms raised
+// cosine) of the output is compared with the input's from 200 Hz to 5 kHz,
+// after removing the mean level difference: the RMS difference in dB,
+// averaged over the voiced frames. The output is aligned to the input by the
+// delay that best matches their frame energies. The voice at unison shows
+// what the measure gives for an unchanged envelope.
+//
+// Formant shift: the vowels at 0 semitones with the shift at +3: the
+// ratio of the output formant nearest to 2^(3/12) F_in over F_in, for each
+// of the input's three, and the pitch change in cents.
+
+#include "Formants.h"
+
+#include "Fourier.h"
+#include "PVPitchShifterFixLenFourVoices.h"
+#include "Sources.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace quality
+{
+namespace
+{
+    constexpr double fs = 48000.0;
+    constexpr double vowelSeconds = 2.5;
+    constexpr double spanStart = 0.7, spanEnd = 2.2;
+
+    struct Vowel
+    {
+        const char* name;
+        double formants[3];
+    };
+
+    const Vowel vowels[] = {
+        { "a", { 730.0, 1090.0, 2440.0 } },
+        { "i", { 270.0, 2290.0, 3010.0 } },
+        { "u", { 300.0, 870.0, 2240.0 } },
+    };
+    const double bandwidths[] = { 80.0, 100.0, 120.0 };
+
+    /** Two-pole resonance with unity gain at its centre. */
+    void resonate (std::vector<double>& x, double frequency, double bandwidth)
+    {
+        const double r = std::exp (-M_PI * bandwidth / fs), theta = twoPi * frequency / fs;
+        const double a1 = -2.0 * r * std::cos (theta), a2 = r * r;
+        const double gain = std::abs (std::complex<double> (1.0) + a1 * std::polar (1.0, -theta) + a2 * std::polar (1.0, -2.0 * theta));
+        double y1 = 0.0, y2 = 0.0;
+        for (auto& s : x)
+        {
+            const double y = gain * s - a1 * y1 - a2 * y2;
+            y2 = y1;
+            y1 = y;
+            s = y;
+        }
+    }
+
+    std::vector<double> vowel (const Vowel& v, double f0)
+    {
+        auto x = sawtooth (f0, fs, vowelSeconds);
+        for (int i = 0; i < 3; ++i)
+            resonate (x, v.formants[i], bandwidths[i]);
+        double peak = 0.0;
+        for (double s : x)
+            peak = std::max (peak, std::abs (s));
+        for (auto& s : x)
+            s *= 0.5 / peak;
+        return x;
+    }
+
+    /** One voice alone through the harmony engine, the others silent. */
+    std::vector<double> shift (const std::vector<double>& x, double semitones, bool preserve, float formantShift = 0.0f)
+    {
+        auto engine = std::make_unique<PVPitchShifterFixLenFourVoices>();
+        engine->setSampleRate ((float) fs);
+        for (int v = 0; v < PVPitchShifterFixLenFourVoices::numVoices; ++v)
+            engine->setVoiceLevel (v, v == 0 ? 1.0f : 0.0f);
+        engine->setVoiceRatio (0, (float) std::pow (2.0, semitones / 12.0));
+        engine->setDetuneInputs (false, false, false);
+        engine->setDetuneLevel (0.0f);
+        engine->update();
+        engine->reset();
+        engine->setFormants (preserve, formantShift);
+
+        auto y = x;
+        for (auto& s : y)
+            engine->processVoicesMono (s, 0.0);
+        return y;
+    }
+
+    /** Low-pass at 3.7 kHz (Blackman-windowed sinc) and keep every D-th sample. */
+    std::vector<double> downTo8k (const std::vector<double>& x, double& rate)
+    {
+        const int factor = (int) std::lround (fs / 8000.0), taps = 255, centre = taps / 2;
+        rate = fs / factor;
+        std::vector<double> h ((size_t) taps);
+        const double cutoff = 3700.0 / fs;
+        for (int i = 0; i < taps; ++i)
+        {
+            const double n = i - centre;
+            const double sinc = n == 0 ? 2.0 * cutoff : std::sin (twoPi * cutoff * n) / (M_PI * n);
+            const double w = 0.42 - 0.5 * std::cos (twoPi * i / (taps - 1)) + 0.08 * std::cos (2.0 * twoPi * i / (taps - 1));
+            h[(size_t) i] = sinc * w;
+        }
+        std::vector<double> y;
+        for (size_t i = (size_t) centre; i + (size_t) centre < x.size(); i += (size_t) factor)
+        {
+            double s = 0.0;
+            for (int j = 0; j < taps; ++j)
+                s += h[(size_t) j] * x[i + (size_t) j - (size_t) centre];
+            y.push_back (s);
+        }
+        return y;
+    }
+
+    /** The formants of 0.7 .. 2.2 s of x by LPC, lowest first. */
+    std::vector<double> lpcFormants (const std::vector<double>& x)
+    {
+        double rate = 0.0;
+        const auto y = downTo8k (x, rate);
+        const int start = (int) (spanStart * rate), end = std::min ((int) (spanEnd * rate), (int) y.size());
+        std::vector<double> s;
+        for (int i = start; i < end; ++i)
+        {
+            const double w = 0.5 * (1.0 - std::cos (twoPi * (i - start) / (end - start - 1)));
+            s.push_back (w * (y[(size_t) i] - 0.97 * y[(size_t) i - 1]));
+        }
+
+        constexpr int order = 10;
+        double r[order + 1];
+        for (int lag = 0; lag <= order; ++lag)
+        {
+            r[lag] = 0.0;
+            for (size_t i = (size_t) lag; i < s.size(); ++i)
+                r[lag] += s[i] * s[i - (size_t) lag];
+        }
+        r[0] *= 1.0 + 1e-9;
+
+        // Levinson-Durbin: a[0] = 1, a[1..order].
+        double a[order + 1] = { 1.0 }, error = r[0];
+        for (int i = 1; i <= order; ++i)
+        {
+            double k = -r[i];
+            for (int j = 1; j < i; ++j)
+                k -= a[j] * r[i - j];
+            k /= error;
+            double next[order + 1];
+            std::copy (a, a + order + 1, next);
+            for (int j = 1; j < i; ++j)
+                next[j] = a[j] + k * a[i - j];
+            next[i] = k;
+            std::copy (next, next + order + 1, a);
+            error *= 1.0 - k * k;
+        }
+
+        // Roots of z^order + a1 z^(order-1) + ... by Durand-Kerner.
+        using Complex = std::complex<double>;
+        Complex roots[order];
+        for (int i = 0; i < order; ++i)
+            roots[i] = std::pow (Complex (0.4, 0.9), i);
+        for (int iteration = 0; iteration < 500; ++iteration)
+            for (int i = 0; i < order; ++i)
+            {
+                Complex value (1.0), denominator (1.0);
+                for (int j = 1; j <= order; ++j)
+                    value = value * roots[i] + a[j];
+                for (int j = 0; j < order; ++j)
+                    if (j != i)
+                        denominator *= roots[i] - roots[j];
+                roots[i] -= value / denominator;
+            }
+
+        std::vector<double> found;
+        for (const auto& z : roots)
+        {
+            if (z.imag() <= 0.0)
+                continue;
+            const double frequency = std::arg (z) * rate / twoPi, bandwidth = -std::log (std::abs (z)) * rate / M_PI;
+            if (frequency > 90.0 && bandwidth < 400.0)
+                found.push_back (frequency);
+        }
+        std::sort (found.begin(), found.end());
+        return found;
+    }
+
+    /** The output formant nearest to f (0 if there is none). */
+    double nearest (const std::vector<double>& formants, double f)
+    {
+        double best = 0.0;
+        for (double g : formants)
+            if (best == 0.0 || std::abs (g - f) < std::abs (best - f))
+                best = g;
+        return best;
+    }
+
+    /** The worst, over the input's first three formants, of the distance to the nearest output formant, in %. */
+    double worstDeviationPercent (const std::vector<double>& in, const std::vector<double>& out)
+    {
+        if (in.size() < 3)
+            return 999.0;
+        double worst = 0.0;
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const double match = nearest (out, in[i]);
+            worst = std::max (worst, match > 0.0 ? 100.0 * std::abs (match / in[i] - 1.0) : 999.0);
+        }
+        return worst;
+    }
+
+    /** Frequency of the strongest component near f over the span, to a small fraction of a bin. */
+    double peakFrequency (const std::vector<double>& x, double f)
+    {
+        const int start = (int) (spanStart * fs), span = (int) ((spanEnd - spanStart) * fs);
+        size_t n = 1;
+        while (n < 4 * (size_t) span)
+            n <<= 1;
+        std::vector<std::complex<double>> a (n);
+        for (int i = 0; i < span; ++i)
+            a[(size_t) i] = x[(size_t) (start + i)] * 0.5 * (1.0 - std::cos (twoPi * i / (span - 1)));
+        transform (a);
+        const double binHz = fs / (double) n;
+        const auto from = (size_t) ((f * 0.9) / binHz), to = (size_t) ((f * 1.1) / binHz);
+        size_t best = from;
+        for (size_t k = from; k <= to; ++k)
+            if (std::abs (a[k]) > std::abs (a[best]))
+                best = k;
+        const double l = std::log (std::abs (a[best - 1])), c = std::log (std::abs (a[best])), r = std::log (std::abs (a[best + 1]));
+        return (best + 0.5 * (l - r) / (l - 2.0 * c + r)) * binHz;
+    }
+
+    //==============================================================================
+    // Speech.
+
+    constexpr int frameLength = 1024, frameHop = 256;
+
+    std::vector<double> speech (const char* voice)
+    {
+        const std::string command = std::string ("espeak-ng -v ") + voice
+                                    + " --stdout \"Every evening, a singer hums along; "
+                                      "low voices and high voices, a choir in harmony.\" 2>/dev/null"
+                                      " | sox -t wav - -r 48000 -c 1 -t raw -e floating-point -b 32 - 2>/dev/null";
+        return readFloatsFrom (command);
+    }
+
+    std::vector<double> frameEnergies (const std::vector<double>& x, int block)
+    {
+        std::vector<double> e;
+        for (size_t i = 0; i + (size_t) block <= x.size(); i += (size_t) block)
+        {
+            double sum = 0.0;
+            for (int j = 0; j < block; ++j)
+                sum += x[i + (size_t) j] * x[i + (size_t) j];
+            e.push_back (std::sqrt (sum));
+        }
+        return e;
+    }
+
+    /** The output's delay in samples (a multiple of 32) that best lines its energy up with the input's. */
+    int delayOf (const std::vector<double>& in, const std::vector<double>& out)
+    {
+        constexpr int block = 32;
+        const auto a = frameEnergies (in, block), b = frameEnergies (out, block);
+        int best = 0;
+        double bestScore = -1.0;
+        for (int lag = 0; lag < 8192 / block; ++lag)
+        {
+            double score = 0.0;
+            for (size_t i = 0; i + (size_t) lag < b.size() && i < a.size(); ++i)
+                score += a[i] * b[i + (size_t) lag];
+            if (score > bestScore)
+            {
+                bestScore = score;
+                best = lag;
+            }
+        }
+        return best * block;
+    }
+
+    /** Smoothed log envelope (dB) of one frame, bins 0 .. frameLength / 2. */
+    std::vector<double> smoothedEnvelope (const std::vector<double>& x, int start)
+    {
+        std::vector<std::complex<double>> a ((size_t) frameLength);
+        for (int i = 0; i < frameLength; ++i)
+        {
+            const double s = start + i >= 0 && (size_t) (start + i) < x.size() ? x[(size_t) (start + i)] : 0.0;
+            a[(size_t) i] = s * 0.5 * (1.0 - std::cos (twoPi * i / (frameLength - 1)));
+        }
+        transform (a);
+        double peak = 0.0;
+        for (auto& v : a)
+            peak = std::max (peak, std::norm (v));
+        for (auto& v : a)
+            v = 0.5 * std::log (std::max (std::norm (v), peak * 1e-8 + 1e-30));
+        transform (a); // real and even: the cepstrum (times N, mirrored)
+        const int lifter = (int) (0.002 * fs);
+        for (int n = 0; n < frameLength; ++n)
+        {
+            const int q = std::min (n, frameLength - n);
+            a[(size_t) n] *= q < lifter ? 0.5 + 0.5 * std::cos (M_PI * q / lifter) : 0.0;
+        }
+        transform (a);
+        std::vector<double> envelope ((size_t) frameLength / 2 + 1);
+        for (size_t k = 0; k < envelope.size(); ++k)
+            envelope[k] = 20.0 / std::log (10.0) * a[k].real() / frameLength;
+        return envelope;
+    }
+
+    bool isVoiced (const std::vector<double>& x, int start, double loudest)
+    {
+        double energy = 0.0;
+        for (int i = 0; i < frameLength; ++i)
+            energy += x[(size_t) (start + i)] * x[(size_t) (start + i)];
+        if (energy < loudest * std::pow (10.0, -3.5))
+            return false;
+        double best = 0.0;
+        for (int lag = (int) (fs / 400.0); lag <= (int) (fs / 70.0); ++lag)
+        {
+            double c = 0.0, e1 = 0.0, e2 = 0.0;
+            for (int i = 0; i + lag < frameLength; ++i)
+            {
+                const double u = x[(size_t) (start + i)], v = x[(size_t) (start + i + lag)];
+                c += u * v;
+                e1 += u * u;
+                e2 += v * v;
+            }
+            best = std::max (best, c / std::sqrt (e1 * e2 + 1e-30));
+        }
+        return best > 0.6;
+    }
+
+    /** Where the voiced frames of x start. */
+    std::vector<int> voicedFrames (const std::vector<double>& in)
+    {
+        double loudest = 0.0;
+        for (int start = 0; start + frameLength <= (int) in.size(); start += frameHop)
+        {
+            double e = 0.0;
+            for (int i = 0; i < frameLength; ++i)
+                e += in[(size_t) (start + i)] * in[(size_t) (start + i)];
+            loudest = std::max (loudest, e);
+        }
+
+        std::vector<int> starts;
+        for (int start = 0; start + frameLength <= (int) in.size(); start += frameHop)
+            if (isVoiced (in, start, loudest))
+                starts.push_back (start);
+        return starts;
+    }
+
+    /** Mean over voiced frames of the RMS envelope difference in dB, 200 Hz .. 5 kHz. */
+    double envelopeDifferenceDb (const std::vector<double>& in, const std::vector<int>& voiced, const std::vector<double>& out)
+    {
+        const int delay = delayOf (in, out);
+        const int from = (int) std::ceil (200.0 * frameLength / fs), to = (int) (5000.0 * frameLength / fs);
+        double total = 0.0;
+        int frames = 0;
+        for (int start : voiced)
+        {
+            const auto a = smoothedEnvelope (in, start), b = smoothedEnvelope (out, start + delay);
+            double mean = 0.0;
+            for (int k = from; k <= to; ++k)
+                mean += b[(size_t) k] - a[(size_t) k];
+            mean /= (to - from + 1);
+            double sum = 0.0;
+            for (int k = from; k <= to; ++k)
+                sum += std::pow (b[(size_t) k] - a[(size_t) k] - mean, 2.0);
+            total += std::sqrt (sum / (to - from + 1));
+            ++frames;
+        }
+        return frames > 0 ? total / frames : 0.0;
+    }
+} // namespace
+
+void printFormantFigures()
+{
+    const int intervals[] = { -12, -5, 7, 12 };
+    std::printf ("\nFormants of one voice, 48 kHz: vowels (LPC, worst of F1..F3 in %% from the input's), off -> on\n");
+    std::printf ("  vowel  f0   input F1    F2    F3 |");
+    for (int semitones : intervals)
+        std::printf ("     %+3d     ", semitones);
+    std::printf ("\n");
+    double worstOn = 0.0;
+    for (const auto& v : vowels)
+        for (double f0 : { 110.0, 220.0 })
+        {
+            const auto x = vowel (v, f0);
+            const auto in = lpcFormants (x);
+            std::printf ("  %-5s %4.0f  %6.0f %5.0f %5.0f |", v.name, f0, in.size() > 0 ? in[0] : 0.0, in.size() > 1 ? in[1] : 0.0,
+                         in.size() > 2 ? in[2] : 0.0);
+            for (int semitones : intervals)
+            {
+                const double off = worstDeviationPercent (in, lpcFormants (shift (x, semitones, false)));
+                const double on = worstDeviationPercent (in, lpcFormants (shift (x, semitones, true)));
+                worstOn = std::max (worstOn, on);
+                std::printf ("  %5.1f %5.1f", off, on);
+            }
+            std::printf ("\n");
+            std::fflush (stdout);
+        }
+    std::printf ("  worst with preservation on: %.1f %% (target 5 %%)\n", worstOn);
+
+    std::printf ("\nSpeech (espeak-ng), smoothed envelope of voiced frames against the input's, 200 Hz .. 5 kHz, dB RMS, off -> on\n");
+    for (const char* voice : { "en-us+m3", "en-us+f3" })
+    {
+        const auto x = speech (voice);
+        if (x.empty())
+        {
+            std::printf ("  %-9s (espeak-ng or sox did not run)\n", voice);
+            continue;
+        }
+        const auto voiced = voicedFrames (x);
+        std::printf ("  %-9s %4zu voiced frames", voice, voiced.size());
+        for (int semitones : { 0, 7, -12 })
+            std::printf ("  %+3d: %4.1f -> %4.1f", semitones, envelopeDifferenceDb (x, voiced, shift (x, semitones, false)),
+                         envelopeDifferenceDb (x, voiced, shift (x, semitones, true)));
+        std::printf ("\n");
+        std::fflush (stdout);
+    }
+
+    std::printf ("\nFormant shift +3 at 0 semitones: formant ratio (target 1.189 +- 0.03) and pitch change\n");
+    for (const auto& v : vowels)
+        for (double f0 : { 110.0, 220.0 })
+        {
+            const auto x = vowel (v, f0);
+            const auto in = lpcFormants (x);
+            const auto y = shift (x, 0, true, 3.0f);
+            const auto out = lpcFormants (y);
+            std::printf ("  %-5s %4.0f  ratios", v.name, f0);
+            for (size_t i = 0; i < 3 && i < in.size(); ++i)
+                std::printf (" %5.3f", nearest (out, in[i] * std::pow (2.0, 3.0 / 12.0)) / in[i]);
+            const double cents = 1200.0 * std::log2 (peakFrequency (y, f0) / peakFrequency (x, f0));
+            std::printf ("   pitch %+5.2f ct\n", cents);
+            std::fflush (stdout);
+        }
+}
+} // namespace quality
