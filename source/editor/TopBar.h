@@ -188,7 +188,7 @@ namespace Vexilor
             void resized() override;
 
             /** Makes channel 0 (A) or 1 (B) current; with apply, its values go
-                to the parameters (the host hears all 29) with processing held. */
+                to the parameters (the host hears every one) with processing held. */
             void selectChannel (int channel, bool apply);
 
             /** The editor's refresh hooks. */

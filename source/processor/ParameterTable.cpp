@@ -34,6 +34,9 @@ const std::array<ParameterSpec, numParameters> parameterTable { {
     { "VPxP_002600", "lowpassFreq", Kind::number, 0.596f },
     { "VPxP_002700", "lowpassQ", Kind::number, 0.0f },
     { "VPxP_002800", "level", Kind::number, 0.80888f },
+    // Appended after the original 29, so hosts keep those where they were.
+    { "VPxP_002900", "formantOn", Kind::boolean, 0.0f },
+    { "VPxP_003000", "formantShift", Kind::number, 0.5f },
 } };
 
 juce::StringArray semitoneChoiceTexts()

@@ -24,11 +24,13 @@ struct ParameterSpec
     float defaultValue;
 };
 
-constexpr int numParameters = 29;
+constexpr int numParameters = 31;
+/** The parameters of the original design; the rest were appended after them. */
+constexpr int numOriginalParameters = 29;
 constexpr int numPrograms = 12;
 constexpr int numSemitoneChoices = 49;
 
-/** The 29 host parameters in host order. The row is also the index of the
+/** The host parameters in host order. The row is also the index of the
     value in a program slot and the parameter slot of the effect module. */
 extern const std::array<ParameterSpec, numParameters> parameterTable;
 

@@ -9,6 +9,10 @@
 // bank), the host's per-program state and preset files. Hosts keep these
 // documents inside users' projects, so names, attribute order and value texts
 // never change. Readers find attributes by position, as every release has.
+// Rows appended after the original 29 are written only when they differ from
+// their defaults, and read as their defaults when a document leaves them out:
+// documents of the original settings stay byte for byte what they were, and
+// the documents written before those rows existed load with them at rest.
 
 using namespace Tavrik::Vexilor;
 
@@ -75,6 +79,7 @@ constexpr juce::uint32 stateBlobMarker = 0x21324356;
 constexpr int stateBlobHeaderSize = 8;
 
 bool isBoolean (const ParameterInfo& info) { return info.maxValue == 0; }
+bool isAppended (const ParameterInfo& info) { return info.index >= numOriginalParameters; }
 
 /** Element names match without regard to case, as they always have (the
     framework's own test for that complains in debug builds). */
@@ -218,6 +223,14 @@ ValueReading readValueElement (const juce::XmlElement& element, const std::vecto
 /** The rows a run of "Value" elements sets; later elements for a row win. */
 using ChannelValues = std::array<std::optional<float>, numParameters>;
 
+/** The value a document that leaves out an appended row means for it. */
+float appendedDefault (const ParameterInfo& info, ChoiceReading choices)
+{
+    if (info.isChoice && choices == ChoiceReading::compared)
+        return info.initialValue / (float) info.maxValue;
+    return info.normalisedDefault();
+}
+
 ChannelValues readValueElements (const juce::XmlElement* first, const std::vector<ParameterInfo>& infos)
 {
     ChannelValues values;
@@ -227,6 +240,10 @@ ChannelValues readValueElements (const juce::XmlElement* first, const std::vecto
         if (reading.row >= 0)
             values[(size_t) reading.row] = reading.value;
     }
+
+    for (const auto& info : infos)
+        if (isAppended (info) && ! values[(size_t) info.index].has_value())
+            values[(size_t) info.index] = appendedDefault (info, ChoiceReading::stored);
     return values;
 }
 
@@ -636,10 +653,14 @@ void VexilorPolyvoxeterAudioProcessor::addValueElements (juce::XmlElement& paren
     const auto& values = programs[(size_t) program].values[(size_t) channel];
     for (const auto& info : parameterInfos)
     {
+        const auto text = valueText (info, values[(size_t) info.index]);
+        if (isAppended (info) && text == valueText (info, info.normalisedDefault()))
+            continue;
+
         auto* element = parent.createNewChildElement (Names::value);
         element->setAttribute (Names::property, info.parameterName);
         element->setAttribute (Names::type, isBoolean (info) ? Texts::booleanType : Texts::numberType);
-        element->addTextElement (valueText (info, values[(size_t) info.index]));
+        element->addTextElement (text);
     }
 }
 
@@ -843,7 +864,15 @@ bool VexilorPolyvoxeterAudioProcessor::isDifferentFromPatch (const juce::XmlElem
 
     const auto& program = programs[(size_t) currentProgram];
     const auto& current = program.values[(size_t) program.activeChannel];
+    const auto differs = [&] (int row, float documentValue)
+    {
+        float value = limitToUnit (current[(size_t) row]);
+        if (isBoolean (parameterInfos[(size_t) row]))
+            value = value >= 0.5f ? 1.0f : 0.0f;
+        return std::abs (value - documentValue) >= sameValueTolerance;
+    };
 
+    std::array<bool, numParameters> named {};
     for (const auto& properties : childElements (*xml))
     {
         if (! hasName (properties, Names::properties))
@@ -855,13 +884,14 @@ bool VexilorPolyvoxeterAudioProcessor::isDifferentFromPatch (const juce::XmlElem
             if (reading.row < 0)
                 continue;
 
-            float value = limitToUnit (current[(size_t) reading.row]);
-            if (isBoolean (parameterInfos[(size_t) reading.row]))
-                value = value >= 0.5f ? 1.0f : 0.0f;
-
-            if (std::abs (value - reading.value) >= sameValueTolerance)
+            named[(size_t) reading.row] = true;
+            if (differs (reading.row, reading.value))
                 return true;
         }
     }
+
+    for (const auto& info : parameterInfos)
+        if (isAppended (info) && ! named[(size_t) info.index] && differs (info.index, appendedDefault (info, ChoiceReading::compared)))
+            return true;
     return false;
 }

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-/** One host program: two switchable channels ("A" and "B") of 29 normalised
-    values, each remembering the preset file it came from. */
+/** One host program: two switchable channels ("A" and "B") of normalised
+    values, one per parameter, each remembering the preset file it came from. */
 struct ProgramSlot
 {
     static constexpr int numChannels = 2;

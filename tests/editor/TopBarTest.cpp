@@ -489,7 +489,7 @@ TEST_F (TopBar, SwitchingChannelsAppliesTheOtherOneAndTellsTheHostOfEveryParamet
     host.changes = 0;
     click (page.getButtonB());
     EXPECT_EQ (processor.programs[0].activeChannel.load(), 1);
-    EXPECT_EQ (host.changes.load(), 29);
+    EXPECT_EQ (host.changes.load(), numParameters);
     EXPECT_FLOAT_EQ (parameter (2).getValue(), 0.125f);
     EXPECT_TRUE (page.getButtonB().getToggleState());
     EXPECT_FALSE (page.getButtonA().getToggleState());
@@ -502,7 +502,7 @@ TEST_F (TopBar, SwitchingChannelsAppliesTheOtherOneAndTellsTheHostOfEveryParamet
     host.changes = 0;
     click (page.getButtonB());
     EXPECT_TRUE (page.getButtonB().getToggleState());
-    EXPECT_EQ (host.changes.load(), 29);
+    EXPECT_EQ (host.changes.load(), numParameters);
     EXPECT_FLOAT_EQ (parameter (2).getValue(), 0.375f);
 
     click (page.getButtonA());
@@ -516,6 +516,8 @@ TEST_F (TopBar, CopyCarriesTheValuesAndTheirPresetName)
     auto& page = editor->getTopBar()->getPage();
     auto& program = processor.programs[0];
     parameter (2).setValueNotifyingHost (0.2f);
+    parameter (29).setValueNotifyingHost (1.0f);   // formant on
+    parameter (30).setValueNotifyingHost (0.625f); // shifted +3 semitones
     program.values[1][2] = 0.9f;
     program.presetPath[0] = "A.tvxp";
     program.presetPath[1] = "B.tvxp";
@@ -523,7 +525,9 @@ TEST_F (TopBar, CopyCarriesTheValuesAndTheirPresetName)
 
     click (page.getCopyButton());
     EXPECT_FLOAT_EQ (program.values[1][2].load(), 0.2f);
-    for (size_t row = 0; row < 29; ++row)
+    EXPECT_EQ (program.values[1][29].load(), 1.0f);
+    EXPECT_EQ (program.values[1][30].load(), 0.625f);
+    for (size_t row = 0; row < (size_t) numParameters; ++row)
         EXPECT_EQ (program.values[1][row].load(), program.values[0][row].load());
     EXPECT_EQ (program.presetPath[1], "A.tvxp");
     EXPECT_EQ (program.activeChannel.load(), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -57,7 +58,11 @@ const Row expectedRows[] = {
     { "VPxP_002600", "lowpassFreq", Kind::number, "0.59600", 0.596f, "LowpassFreq", 1.0f },
     { "VPxP_002700", "lowpassQ", Kind::number, "0.00000", 0.0f, "LowpassQ", 0.0f },
     { "VPxP_002800", "level", Kind::number, "0.80888", 0.80888f, "Level", unity },
+    // Appended after the original 29.
+    { "VPxP_002900", "formantOn", Kind::boolean, "Off", 0.0f, "FormantOn", 0.0f },
+    { "VPxP_003000", "formantShift", Kind::number, "0.50000", 0.5f, "FormantShift", 0.5f },
 };
+static_assert (std::size (expectedRows) == Tavrik::Vexilor::numParameters);
 
 bool textMatches (const juce::String& shown, const char* expected)
 {
@@ -72,10 +77,10 @@ TEST (ParameterTable, FreshInstanceShowsEveryRowAsTheHostAndTheEffectExpect)
 {
     VexilorPolyvoxeterAudioProcessor processor;
     const auto& parameters = processor.getParameters();
-    ASSERT_EQ (parameters.size(), 29);
-    ASSERT_EQ (processor.parameterInfos.size(), 29u);
+    ASSERT_EQ (parameters.size(), Tavrik::Vexilor::numParameters);
+    ASSERT_EQ (processor.parameterInfos.size(), (size_t) Tavrik::Vexilor::numParameters);
 
-    for (int row = 0; row < 29; ++row)
+    for (int row = 0; row < Tavrik::Vexilor::numParameters; ++row)
     {
         SCOPED_TRACE (row);
         const auto& expected = expectedRows[row];
@@ -157,6 +162,8 @@ TEST (ParameterTable, ModuleMapsTheProcessorDefaultsToTheirSoundingValues)
         { "low-pass frequency", module.getLowpassFrequency(), 3264.9f, 0.1f },
         { "low-pass Q", module.getLowpassQ(), 0.707f, 1.0e-6f },
         { "output gain", module.getOutputGain(), 1.0f, 1.0e-4f },
+        { "formant switch", module.isFormantOn() ? 1.0f : 0.0f, 0.0f, 0.0f },
+        { "formant shift", module.getFormantShift(), 0.0f, 1.0e-6f },
     };
 
     for (const auto& c : cases)

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace PatchTest;
+using Tavrik::Vexilor::numOriginalParameters;
+using Tavrik::Vexilor::numParameters;
 
 namespace
 {
@@ -140,8 +143,9 @@ TEST_F (PatchDocuments, FreshBankHoldsTwelveProgramsOfTwoDefaultChannels)
             EXPECT_EQ (attributeNames (*channelElement), juce::StringArray ({ "channel", "presetPath" }));
             EXPECT_EQ (channelElement->getStringAttribute ("channel"), juce::String (c));
             EXPECT_EQ (channelElement->getStringAttribute ("presetPath"), "Specials\\Better Organ.tvxp");
-            ASSERT_EQ (channelElement->getNumChildElements(), 29);
-            for (int row = 0; row < 29; ++row)
+            // A channel at rest on the appended rows writes the original ones only.
+            ASSERT_EQ (channelElement->getNumChildElements(), numOriginalParameters);
+            for (int row = 0; row < numOriginalParameters; ++row)
                 EXPECT_TRUE (channelElement->getChildElement (row)->isEquivalentTo (defaultValues->getChildElement (row), false))
                     << "program " << p << " channel " << c << " row " << row;
             ++c;
@@ -170,7 +174,7 @@ TEST_F (PatchDocuments, ProgramDocumentHoldsTheCurrentProgramsTwoChannels)
     EXPECT_EQ (properties->getStringAttribute ("activeChannel"), "1");
     EXPECT_EQ (childNames (*properties), juce::StringArray ({ "Channel", "Channel" }));
     EXPECT_EQ (properties->getChildElement (1)->getStringAttribute ("presetPath"), "Leads\\Wide \"Fifth\".tvxp");
-    EXPECT_EQ (properties->getChildElement (1)->getNumChildElements(), 29);
+    EXPECT_EQ (properties->getChildElement (1)->getNumChildElements(), numParameters);
 }
 
 TEST_F (PatchDocuments, PresetDocumentHoldsOnlyTheCurrentChannel)
@@ -181,7 +185,7 @@ TEST_F (PatchDocuments, PresetDocumentHoldsOnlyTheCurrentChannel)
 
     EXPECT_EQ (childNames (presetXml), juce::StringArray ({ "DeviceName", "Properties" }));
     EXPECT_EQ (attributeNames (*properties), juce::StringArray ({ "deviceProductID", "deviceVersion", "presetVersion" }));
-    ASSERT_EQ (properties->getNumChildElements(), 29);
+    ASSERT_EQ (properties->getNumChildElements(), numParameters);
     EXPECT_EQ (properties->getChildElement (pitch2SemiTone)->getAllSubText(),
                juce::String (juce::roundToInt (48.0f * processor.programs[7].values[1][pitch2SemiTone])));
 }
@@ -204,12 +208,12 @@ TEST_F (PatchDocuments, BankRoundTripsIntoAFreshInstance)
         for (int c = 0; c < 2; ++c)
         {
             EXPECT_EQ (restored.programs[(size_t) p].presetPath[(size_t) c], processor.programs[(size_t) p].presetPath[(size_t) c]);
-            for (int row = 0; row < 29; ++row)
+            for (int row = 0; row < numParameters; ++row)
                 EXPECT_NEAR (restored.programs[(size_t) p].values[(size_t) c][(size_t) row],
                              processor.programs[(size_t) p].values[(size_t) c][(size_t) row], 1.0e-5f);
         }
     }
-    for (int row = 0; row < 29; ++row)
+    for (int row = 0; row < numParameters; ++row)
         EXPECT_NEAR (parameterValue (restored, row), parameterValue (processor, row), 1.0e-5f) << row;
     EXPECT_EQ (restored.getProgramName (3), "Fifths");
     EXPECT_EQ (restored.getProgramName (7), "Wide \"Fifth\"");
@@ -229,7 +233,7 @@ TEST_F (PatchDocuments, ProgramStateRestoresOnlyTheCurrentProgram)
     EXPECT_EQ (other.getCurrentProgram(), 5);
     EXPECT_EQ (other.programs[5].activeChannel, 1);
     EXPECT_EQ (other.programs[5].presetPath[1], "Leads\\Wide \"Fifth\".tvxp");
-    for (int row = 0; row < 29; ++row)
+    for (int row = 0; row < numParameters; ++row)
     {
         EXPECT_NEAR (other.programs[5].values[1][(size_t) row], processor.programs[7].values[1][(size_t) row], 1.0e-5f);
         EXPECT_NEAR (parameterValue (other, row), parameterValue (processor, row), 1.0e-5f) << row;
@@ -342,7 +346,7 @@ TEST_F (PatchDocuments, ChannelDiffersFromItsPresetOnlyAfterAMove)
     const auto own = processor.createPatchXml (true);
     EXPECT_FALSE (processor.isDifferentFromPatch (&own));
 
-    for (int row = 0; row < 29; ++row)
+    for (int row = 0; row < numParameters; ++row)
     {
         auto* parameter = processor.getParameterObject (row);
         const float original = parameter->getValue();
@@ -639,6 +643,195 @@ TEST_F (PatchDocuments, BytesThatAreNotUtf8CostOneCharacterEach)
             << replacements;
         EXPECT_EQ (p.programs[0].values[0][dryLevel], 0.25f);
         EXPECT_EQ (p.programs[0].presetPath[1], "B.tvxp");
+    }
+}
+
+//==============================================================================
+// The formant rows, appended after the original 29: written only when they
+// differ from their defaults, read as their defaults when a document has none.
+
+namespace
+{
+/** The "Value" elements of a channel written before the formant rows existed. */
+juce::String originalChannelValues()
+{
+    const auto xml = juce::parseXML (freshPresetFile);
+    juce::String values;
+    for (auto* element : xml->getChildByName ("Properties")->getChildIterator())
+        values << element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    return values;
+}
+
+/** Every slot and channel with the formant on and shifted, as a session might hold them. */
+void setFormantEverywhere (Processor& p, float on, float shift)
+{
+    for (auto& program : p.programs)
+        for (auto& values : program.values)
+            values[formantOn] = on, values[formantShift] = shift;
+    p.getParameterObject (formantOn)->setValueNotifyingHost (on);
+    p.getParameterObject (formantShift)->setValueNotifyingHost (shift);
+}
+
+juce::StringArray writtenProperties (const juce::XmlElement& channel)
+{
+    juce::StringArray names;
+    for (auto* element : channel.getChildIterator())
+        names.add (element->getStringAttribute ("property"));
+    return names;
+}
+} // namespace
+
+TEST_F (PatchDocuments, DocumentsWithoutTheFormantRowsLoadThemAtRest)
+{
+    // Whatever the slots held before, a document that names neither row (one
+    // written before they existed, or one of a channel at rest on them)
+    // leaves the formant off and unshifted.
+    const auto oldValues = originalChannelValues();
+    juce::String oldBank;
+    for (int p = 0; p < 12; ++p)
+        oldBank << preset (p, 0, channel (0, "A.tvxp", oldValues) + channel (1, "B.tvxp", oldValues));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (Processor&)> load;
+        int programsLoaded; // programs whose both channels the document holds
+    };
+    const Case cases[] = {
+        { "preset file", [] (Processor& p) { applyPreset (p, freshPresetFile); }, 0 },
+        { "partial preset", [] (Processor& p) { applyPreset (p, presetDocument (value ("dryLevel", "0.25"))); }, 0 },
+        { "host state", [&] (Processor& p) { restoreState (p, bankDocument (0, oldBank)); }, 12 },
+        { "program state",
+          [&] (Processor& p)
+          {
+              const auto program = Processor::parsePatchText (programDocument (0, channel (0, "A.tvxp", oldValues) + channel (1, "B.tvxp", oldValues)));
+              p.loadProgramXml (program.get());
+          },
+          1 },
+    };
+    for (const auto& c : cases)
+    {
+        Processor p;
+        p.prepareToPlay (48000.0, 64);
+        setFormantEverywhere (p, 1.0f, 0.9f);
+        c.load (p);
+
+        EXPECT_EQ (p.getProgramValue (formantOn), 0.0f) << c.what;
+        EXPECT_EQ (p.getProgramValue (formantShift), 0.5f) << c.what;
+        EXPECT_EQ (parameterValue (p, formantOn), 0.0f) << c.what;
+        EXPECT_EQ (parameterValue (p, formantShift), 0.5f) << c.what;
+        EXPECT_FALSE (p.getModule().isFormantOn()) << c.what;
+        EXPECT_EQ (p.getModule().getFormantShift(), 0.0f) << c.what;
+        for (int program = 0; program < c.programsLoaded; ++program)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                EXPECT_EQ (p.programs[(size_t) program].values[(size_t) ch][formantOn], 0.0f) << c.what << " " << program << ch;
+                EXPECT_EQ (p.programs[(size_t) program].values[(size_t) ch][formantShift], 0.5f) << c.what << " " << program << ch;
+            }
+        EXPECT_EQ (PatchFuzz::findInconsistency (p), "") << c.what;
+    }
+}
+
+TEST_F (PatchDocuments, FormantSettingsRoundTripThroughPresetsStateAndPrograms)
+{
+    struct Case
+    {
+        float on, shift;
+        const char* writtenOn;    // nullptr: the row is left out
+        const char* writtenShift;
+    };
+    const Case cases[] = {
+        { 1.0f, 0.625f, "true", "0.62500" },  // on, +3 semitones
+        { 1.0f, 0.41667f, "true", "0.41667" }, // on, -2 semitones
+        { 1.0f, 0.5f, "true", nullptr },
+        { 1.0f, 0.0f, "true", "0.00000" },
+        { 0.0f, 1.0f, nullptr, "1.00000" },    // shift kept while off
+        { 0.0f, 0.5f, nullptr, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        const auto what = juce::String (c.on) + " / " + juce::String (c.shift);
+        Processor source;
+        source.getParameterObject (formantOn)->setValueNotifyingHost (c.on);
+        source.getParameterObject (formantShift)->setValueNotifyingHost (c.shift);
+        source.getParameterObject (dryLevel)->setValueNotifyingHost (0.25f);
+
+        // The preset document: the original rows in their order, then the
+        // appended ones that are not at rest.
+        const auto presetXml = source.createPatchXml (true);
+        auto expectedNames = writtenProperties (*juce::parseXML (freshPresetFile)->getChildByName ("Properties"));
+        if (c.writtenOn != nullptr)
+            expectedNames.add ("formantOn");
+        if (c.writtenShift != nullptr)
+            expectedNames.add ("formantShift");
+        const auto* properties = presetXml.getChildByName ("Properties");
+        EXPECT_EQ (writtenProperties (*properties), expectedNames) << what;
+        if (c.writtenOn != nullptr)
+        {
+            EXPECT_EQ (properties->getChildByAttribute ("property", "formantOn")->getAllSubText(), c.writtenOn) << what;
+            EXPECT_EQ (properties->getChildByAttribute ("property", "formantOn")->getStringAttribute ("type"), "boolean") << what;
+        }
+        if (c.writtenShift != nullptr)
+            EXPECT_EQ (properties->getChildByAttribute ("property", "formantShift")->getAllSubText(), c.writtenShift) << what;
+
+        // Into processors whose formant settings were elsewhere.
+        Processor viaPreset, viaState, viaProgram;
+        for (auto* p : { &viaPreset, &viaState, &viaProgram })
+        {
+            p->prepareToPlay (48000.0, 64);
+            setFormantEverywhere (*p, 1.0f - c.on, 0.8f);
+        }
+        EXPECT_EQ (viaPreset.loadPatchXml (&presetXml, true), Result::presetApplied) << what;
+        restoreState (viaState, savedState (source));
+        juce::MemoryBlock program;
+        source.getCurrentProgramStateInformation (program);
+        viaProgram.setCurrentProgramStateInformation (program.getData(), (int) program.getSize());
+
+        for (auto* p : { &viaPreset, &viaState, &viaProgram })
+        {
+            EXPECT_EQ (p->getProgramValue (formantOn), c.on) << what;
+            EXPECT_NEAR (p->getProgramValue (formantShift), c.shift, 1.0e-5f) << what;
+            EXPECT_EQ (p->getModule().isFormantOn(), c.on >= 0.5f) << what;
+            EXPECT_NEAR (p->getModule().getFormantShift(), 24.0f * c.shift - 12.0f, 1.0e-3f) << what;
+            EXPECT_FALSE (p->isDifferentFromPatch (&presetXml)) << what;
+            EXPECT_EQ (PatchFuzz::findInconsistency (*p), "") << what;
+        }
+        Processor other;
+        EXPECT_EQ (PatchFuzz::checkSavedStateRestores (viaState, other), "") << what;
+    }
+}
+
+TEST_F (PatchDocuments, FormantRowsAtRestLeaveEveryDocumentAsItWas)
+{
+    // Values that write as the defaults do are the defaults: a switch below
+    // half way, a shift within the documents' five decimals of the centre.
+    processor.programs[0].values[0][formantOn] = 0.3f;
+    processor.programs[0].values[0][formantShift] = 0.500004f;
+    EXPECT_EQ (processor.createPatchXml (true).toString(), freshPresetFile);
+    EXPECT_FALSE (processor.isDifferentFromPatch (juce::parseXML (freshPresetFile).get()));
+
+    // In a bank, only the channel that is not at rest names the rows.
+    fillBank (processor);
+    setFormantEverywhere (processor, 0.0f, 0.5f);
+    processor.programs[3].values[1][formantShift] = 0.75f;
+    const auto bank = processor.createPatchXml (false);
+    const auto text = bank.toString();
+    EXPECT_EQ (text.indexOf ("formantShift"), text.lastIndexOf ("formantShift"));
+    EXPECT_FALSE (text.contains ("formantOn"));
+    const auto* changed = bank.getChildByName ("Properties")->getChildElement (3)->getChildElement (1);
+    EXPECT_EQ (changed->getChildByAttribute ("property", "formantShift")->getAllSubText(), "0.75000");
+}
+
+TEST_F (PatchDocuments, AChannelWithTheFormantOnDiffersFromADocumentWithoutIt)
+{
+    const auto original = juce::parseXML (freshPresetFile);
+    const std::pair<int, float> moves[] = { { formantOn, 1.0f }, { formantShift, 0.51f }, { formantShift, 0.0f } };
+    for (const auto& [row, moved] : moves)
+    {
+        processor.getParameterObject (row)->setValueNotifyingHost (moved);
+        EXPECT_TRUE (processor.isDifferentFromPatch (original.get())) << row << " at " << moved;
+        processor.getParameterObject (row)->setValueNotifyingHost (processor.parameterInfos[(size_t) row].normalisedDefault());
+        EXPECT_FALSE (processor.isDifferentFromPatch (original.get())) << row;
     }
 }
 

@@ -20,7 +20,9 @@ enum Row
     pitch2SemiTone = 9,
     detuneCent = 19,
     lowpassQ = 27,
-    level = 28
+    level = 28,
+    formantOn = 29,
+    formantShift = 30
 };
 
 inline juce::String value (const juce::String& name, const juce::String& text, const juce::String& type = "number")

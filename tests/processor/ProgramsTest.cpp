@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 
+using Tavrik::Vexilor::numParameters;
+
 namespace
 {
 struct ParameterChangeCounter : juce::AudioProcessorListener
@@ -27,7 +29,7 @@ protected:
         auto& program = processor.programs[5];
         program.activeChannel = 1;
         program.presetPath[1] = "C:\\Users\\someone\\Documents\\Tavrik\\Presets\\VexilorPolyvoxeter\\Choir\\Fifths.tvxp";
-        for (int row = 0; row < 29; ++row)
+        for (int row = 0; row < numParameters; ++row)
             program.values[1][(size_t) row] = row == 0 ? 1.0f : (float) row / 48.0f;
     }
 };
@@ -68,8 +70,8 @@ TEST_F (Programs, SwitchingLoadsTheSlotsActiveChannelAndNotifiesTheHost)
 
     EXPECT_EQ (processor.getCurrentProgram(), 5);
     EXPECT_EQ (processor.getProgramName (5), "Fifths");
-    EXPECT_EQ (counter.parameterChanges, 29);
-    for (int row = 1; row < 29; ++row)
+    EXPECT_EQ (counter.parameterChanges, numParameters);
+    for (int row = 1; row < numParameters; ++row)
         EXPECT_NEAR (parameterValue (row), processor.programs[5].values[1][(size_t) row], 1.0e-5f) << row;
 
     EXPECT_TRUE (processor.programChanged);
@@ -91,7 +93,7 @@ TEST_F (Programs, OutOfRangeIndicesChangeNothing)
         EXPECT_EQ (counter.parameterChanges, 0) << index;
     }
     EXPECT_EQ (processor.getProgramValue (-1), 0.0f);
-    EXPECT_EQ (processor.getProgramValue (29), 0.0f);
+    EXPECT_EQ (processor.getProgramValue (numParameters), 0.0f);
 }
 
 TEST_F (Programs, ParameterChangesAreStoredInTheCurrentSlotAndChannel)
@@ -116,11 +118,11 @@ namespace
 /** What a host's wrapper hears: the last value announced for each parameter. */
 struct AnnouncedValues : juce::AudioProcessorListener
 {
-    std::array<float, 29> last {};
-    std::array<bool, 29> heard {};
+    std::array<float, numParameters> last {};
+    std::array<bool, numParameters> heard {};
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
-        if (juce::isPositiveAndBelow (index, 29))
+        if (juce::isPositiveAndBelow (index, numParameters))
         {
             last[(size_t) index] = value;
             heard[(size_t) index] = true;
@@ -142,7 +144,7 @@ TEST_F (Programs, EveryBulkChangeAnnouncesAllValuesToTheHost)
         return (float) row / 48.0f;
     };
     auto& source = processor.programs[5];
-    for (int row = 0; row < 29; ++row)
+    for (int row = 0; row < numParameters; ++row)
         source.values[1][(size_t) row] = valueOf (row);
 
     juce::MemoryBlock onFiveChannelB, onZero;
@@ -175,7 +177,7 @@ TEST_F (Programs, EveryBulkChangeAnnouncesAllValuesToTheHost)
 
         EXPECT_EQ (fresh.getCurrentProgram(), 5) << c.what;
         EXPECT_EQ (fresh.programs[5].activeChannel, 1) << c.what;
-        for (int row = 0; row < 29; ++row)
+        for (int row = 0; row < numParameters; ++row)
         {
             EXPECT_TRUE (host.heard[(size_t) row]) << c.what << ", row " << row;
             EXPECT_NEAR (host.last[(size_t) row], fresh.getParameterObject (row)->getValue(), 1.0e-6f) << c.what << ", row " << row;

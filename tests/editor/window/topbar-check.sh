@@ -29,6 +29,8 @@ shot() { # name
   screenshot "$artefacts/topbar-$1.png"
 }
 param_lines() { grep -c '^param ' "$work/host.out"; }
+# Every host parameter: the original 29 and the formant switch and shift.
+parameters=31
 
 shot bar
 
@@ -47,8 +49,8 @@ wait_for_modal 0 "Escape did not close the preset list"
 
 before=$(param_lines)
 click_bar 580 15
-for _ in $(seq 50); do [ $(( $(param_lines) - before )) -ge 29 ] && break; sleep 0.1; done
-[ $(( $(param_lines) - before )) = 29 ] || fail "switching to B told the host of $(( $(param_lines) - before )) parameters, not 29"
+for _ in $(seq 50); do [ $(( $(param_lines) - before )) -ge $parameters ] && break; sleep 0.1; done
+[ $(( $(param_lines) - before )) = $parameters ] || fail "switching to B told the host of $(( $(param_lines) - before )) parameters, not $parameters"
 
 click_bar 635 15
 shot settings-panel
@@ -68,8 +70,8 @@ switch_reaches_host() { # x in bar pixels, what failed
   local before
   before=$(param_lines)
   click_bar "$1" 15
-  for _ in $(seq 30); do [ $(( $(param_lines) - before )) -ge 29 ] && break; sleep 0.1; done
-  [ $(( $(param_lines) - before )) = 29 ] || fail "$2: the A/B click reached the host $(( $(param_lines) - before )) times"
+  for _ in $(seq 30); do [ $(( $(param_lines) - before )) -ge $parameters ] && break; sleep 0.1; done
+  [ $(( $(param_lines) - before )) = $parameters ] || fail "$2: the A/B click reached the host $(( $(param_lines) - before )) times"
 }
 switch_reaches_host 580 "after Escape on About"
 

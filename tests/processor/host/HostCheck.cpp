@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <iterator>
 
 namespace
 {
@@ -49,7 +50,11 @@ const ExpectedParameter expectedParameters[] = {
     { "VPxP_002600", "lowpassFreq", "0.596" },
     { "VPxP_002700", "lowpassQ", "0" },
     { "VPxP_002800", "level", "0.80888" },
+    // Appended after the original 29: hosts keep those where they were.
+    { "VPxP_002900", "formantOn", "Off" },
+    { "VPxP_003000", "formantShift", "0.5" },
 };
+constexpr int numExpected = (int) std::size (expectedParameters);
 
 int failures = 0;
 
@@ -105,9 +110,9 @@ void checkParameters (juce::AudioPluginInstance& plugin, bool isVst3)
             std::cout << "   parameter added by the wrapper: " << parameter->getName (64) << "\n";
     }
 
-    check (ours.size() == 29, "29 parameters of ours (found " + juce::String (ours.size()) + ")");
+    check (ours.size() == numExpected, juce::String (numExpected) + " parameters of ours (found " + juce::String (ours.size()) + ")");
 
-    for (int row = 0; row < juce::jmin (29, ours.size()); ++row)
+    for (int row = 0; row < juce::jmin (numExpected, ours.size()); ++row)
     {
         auto* parameter = ours[row];
         const auto& expected = expectedParameters[row];
@@ -331,7 +336,7 @@ void checkStateRoundTrip (juce::AudioPluginFormat& format, const juce::PluginDes
     check (otherName.isEmpty(), "the 12 program names match" + (otherName.isEmpty() ? juce::String() : ": " + otherName));
 
     // A project opens: the host creates the instance, restores the state before
-    // it activates it, then runs audio. Its own view of the 29 parameters must
+    // it activates it, then runs audio. Its own view of our parameters must
     // show the restored values, not the defaults.
     {
         juce::String error;
