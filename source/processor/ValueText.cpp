@@ -16,6 +16,8 @@ namespace
     constexpr double frequencySpanHz = 19900.0;
     constexpr double minimumHz = 100.0;
     constexpr double attackSpanMs = 4000.0;
+    // The formant shift is linear, a semitone range either side of none.
+    constexpr double formantSpanSemitones = 12.0;
     // Texts are rounded; accept what a user copies from them.
     constexpr double slack = 1.0e-6;
 
@@ -50,13 +52,15 @@ Display displayForRow (int row)
 {
     switch (row)
     {
-        case 0: case 1: case 16: case 17: case 18: case 21: case 22: case 25: return Display::onOff;
+        case 0: case 1: case 16: case 17: case 18: case 21: case 22: case 25:
+        case 29:                                                               return Display::onOff;
         case 2: case 4: case 7: case 10: case 13: case 28:                     return Display::level;
         case 3: case 5: case 8: case 11: case 14:                              return Display::pan;
         case 6: case 9: case 12: case 15:                                      return Display::semitone;
         case 19:                                                               return Display::cents;
         case 24:                                                               return Display::attack;
         case 26:                                                               return Display::frequency;
+        case 30:                                                               return Display::formant;
         case 20: case 23: case 27: default:                                    return Display::tenths;
     }
 }
@@ -102,6 +106,12 @@ juce::String panText (double value)
 
 juce::String onOffText (double value) { return value >= 0.5 ? "On" : "Off"; }
 
+juce::String formantShiftText (double value)
+{
+    const auto number = rounded (formantSemitones (value), 1);
+    return (number.getDoubleValue() > 0.0 ? "+" : "") + number + " st";
+}
+
 juce::String textForRow (int row, double value)
 {
     switch (displayForRow (row))
@@ -113,6 +123,7 @@ juce::String textForRow (int row, double value)
         case Display::cents:     return centsText (value);
         case Display::attack:    return attackText (value);
         case Display::frequency: return frequencyText (value);
+        case Display::formant:   return formantShiftText (value);
         case Display::tenths:
         default:                 return tenthsText (value);
     }
@@ -129,6 +140,7 @@ double frequencyHz (double value) { return taper (value) * frequencySpanHz + min
 double attackMs (double value) { return taper (value) * attackSpanMs; }
 double centsValue (double value) { return value * 100.0 - 50.0; }
 double tenthsValue (double value) { return value * 10.0; }
+double formantSemitones (double value) { return (2.0 * value - 1.0) * formantSpanSemitones; }
 
 std::optional<double> valueForDecibels (double decibels)
 {
@@ -163,6 +175,11 @@ std::optional<double> valueForSemitones (int semitones)
     if (semitones < -24 || semitones > 24)
         return std::nullopt;
     return (semitones + 24) / 48.0;
+}
+
+std::optional<double> valueForFormantSemitones (double semitones)
+{
+    return linear (semitones, -formantSpanSemitones, formantSpanSemitones);
 }
 
 std::optional<double> valueForRightPercent (double percent) { return linear (percent, 0.0, 100.0); }
@@ -253,6 +270,14 @@ namespace
         if (! parsed || ! (parsed->unit.isEmpty() || parsed->unit == "ct" || parsed->unit == "cent" || parsed->unit == "cents"))
             return unreadable;
         return fromOptional (valueForCents (parsed->number));
+    }
+
+    TextValue readFormantShift (const juce::String& text)
+    {
+        const auto parsed = splitNumber (text);
+        if (! parsed || ! (parsed->unit.isEmpty() || parsed->unit == "st"))
+            return unreadable;
+        return fromOptional (valueForFormantSemitones (parsed->number));
     }
 
     TextValue readTenths (const juce::String& text)
@@ -370,6 +395,7 @@ TextValue readText (int row, const juce::String& text)
         case Display::cents:     return readCents (text);
         case Display::attack:    return readAttack (text);
         case Display::frequency: return readFrequency (text);
+        case Display::formant:   return readFormantShift (text);
         case Display::tenths:
         default:                 return readTenths (text);
     }
@@ -394,6 +420,7 @@ juce::String acceptedTextsForRow (int row)
         case Display::cents:     return "-50..50 cents";
         case Display::attack:    return "0..4000 ms, or 0..1";
         case Display::frequency: return "100..20000 Hz, or 0..1";
+        case Display::formant:   return "-12..+12 st";
         case Display::tenths:
         default:                 return "0..10";
     }

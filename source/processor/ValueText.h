@@ -24,7 +24,8 @@ namespace ValueText
         cents,      // detune: -50 .. 50
         tenths,     // 0 .. 10 knobs (detune level, sensitivity, Q)
         attack,     // "0.0 ms" .. "4000.0 ms"
-        frequency   // "100.00 Hz" .. "20000.00 Hz"
+        frequency,  // "100.00 Hz" .. "20000.00 Hz"
+        formant     // formant shift: "-12.0 st" .. "0.0 st" .. "+12.0 st"
     };
 
     Display displayForRow (int row);
@@ -41,6 +42,7 @@ namespace ValueText
     juce::String attackText (double value);
     juce::String panText (double value);
     juce::String onOffText (double value);
+    juce::String formantShiftText (double value);
 
     /** The window's text for a row at a normalised value. */
     juce::String textForRow (int row, double value);
@@ -54,6 +56,7 @@ namespace ValueText
     double attackMs (double value);
     double centsValue (double value);        // may be fractional; the text rounds it
     double tenthsValue (double value);
+    double formantSemitones (double value);  // -12 .. +12, continuous
 
     std::optional<double> valueForDecibels (double decibels); // -inf gives 0
     std::optional<double> valueForHz (double hz);
@@ -61,6 +64,7 @@ namespace ValueText
     std::optional<double> valueForCents (double cents);
     std::optional<double> valueForTenths (double tenths);
     std::optional<double> valueForSemitones (int semitones);
+    std::optional<double> valueForFormantSemitones (double semitones);
     /** Pan from the right-hand share in percent (0 = hard left, 100 = hard right). */
     std::optional<double> valueForRightPercent (double percent);
 
@@ -81,6 +85,8 @@ namespace ValueText
     //   level      "-6dB", "+6.02 dB", "-Inf dB" (or "-inf"); a bare number is the 0..1 value
     //   frequency  "1000Hz", "1 kHz"; a bare number is the 0..1 value
     //   attack     "250ms", "0.25 s"; a bare number is the 0..1 value
+    //   formant    -12..+12 semitones, fractions too, bare or with "st"
+    //              ("+3", "3 st", "-2.5"; the window shows "+3.0 st")
     //   pan        "C", "L30"/"R30" (30 % of the way from centre to that side,
     //              "L100" is hard left), the window's "L = 65.00%, R = 35.00%";
     //              a bare number is the 0..1 value

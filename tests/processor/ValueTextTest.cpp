@@ -1,3 +1,4 @@
+#include "Polyvoxeter.h"
 #include "ValueText.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P (EveryDisplay, WindowText,
         TextCase { 19, 0.583, "8" }, TextCase { 19, 0.499, "0" }, TextCase { 19, 0.4951, "0" }, TextCase { 19, 0.0, "-50" }, TextCase { 19, 1.0, "50" },
         TextCase { 20, 0.596, "5.96" }, TextCase { 23, 0.384, "3.84" }, TextCase { 27, 0.0, "0" },
         TextCase { 24, 0.0, "0.0 ms" }, TextCase { 24, 1.0, "4000.0 ms" },
-        TextCase { 26, 0.0, "100.00 Hz" }, TextCase { 26, 1.0, "20000.00 Hz" }));
+        TextCase { 26, 0.0, "100.00 Hz" }, TextCase { 26, 1.0, "20000.00 Hz" },
+        TextCase { 29, 0.0, "Off" }, TextCase { 29, 1.0, "On" },
+        TextCase { 30, 0.5, "0.0 st" }, TextCase { 30, 0.499999, "0.0 st" }, TextCase { 30, 0.625, "+3.0 st" },
+        TextCase { 30, 0.39583, "-2.5 st" }, TextCase { 30, 0.0, "-12.0 st" }, TextCase { 30, 1.0, "+12.0 st" }));
 
 struct InverseCase
 {
@@ -54,6 +58,7 @@ TEST (ValueTextInverse, EveryUnitRoundTripsThroughItsValue)
         { "ms", ValueText::valueForMs, ValueText::attackMs, 250.0 },
         { "cents", ValueText::valueForCents, ValueText::centsValue, 10.0 },
         { "tenths", ValueText::valueForTenths, ValueText::tenthsValue, 3.84 },
+        { "formant semitones", ValueText::valueForFormantSemitones, ValueText::formantSemitones, -2.5 },
     };
     for (const auto& c : cases)
     {
@@ -73,6 +78,8 @@ TEST (ValueTextInverse, RefusesWhatTheParameterCannotReach)
     EXPECT_FALSE (ValueText::valueForCents (51.0).has_value());
     EXPECT_FALSE (ValueText::valueForTenths (std::nan ("")).has_value());
     EXPECT_FALSE (ValueText::valueForSemitones (25).has_value());
+    EXPECT_FALSE (ValueText::valueForFormantSemitones (12.5).has_value());
+    EXPECT_FALSE (ValueText::valueForFormantSemitones (std::nan ("")).has_value());
     EXPECT_DOUBLE_EQ (*ValueText::valueForSemitones (7), 31.0 / 48.0);
     EXPECT_DOUBLE_EQ (*ValueText::valueForRightPercent (30.0), 0.3);
 }
@@ -89,7 +96,8 @@ TEST (ValueTextInverse, ReadsNumbersAsTheSliderDoes)
 // Typed texts: units, pans, plain numbers, and what is refused.
 
 constexpr int onBypassRow = 0, dryLevelRow = 2, dryPanningRow = 3, pitch1PanningRow = 5, pitch1SemiToneRow = 6,
-              detuneCentRow = 19, detuneLevelRow = 20, attackRow = 24, lowpassFreqRow = 26;
+              detuneCentRow = 19, detuneLevelRow = 20, attackRow = 24, lowpassFreqRow = 26, formantOnRow = 29,
+              formantShiftRow = 30;
 
 struct TypedCase
 {
@@ -168,13 +176,21 @@ INSTANTIATE_TEST_SUITE_P (
         TypedCase { lowpassFreqRow, "1000Hz", R::value, *ValueText::valueForHz (1000.0) },
         TypedCase { lowpassFreqRow, "1 kHz", R::value, *ValueText::valueForHz (1000.0) },
         TypedCase { lowpassFreqRow, "20000.00 Hz", R::value, 1.0 }, TypedCase { lowpassFreqRow, "1", R::value, 1.0 },
-        TypedCase { lowpassFreqRow, "50 Hz", R::outOfRange, 0 }, TypedCase { lowpassFreqRow, "1000 Hzz", R::unreadable, 0 }));
+        TypedCase { lowpassFreqRow, "50 Hz", R::outOfRange, 0 }, TypedCase { lowpassFreqRow, "1000 Hzz", R::unreadable, 0 },
+        // The formant: a switch, and a shift in semitones with fractions, bare or in "st".
+        TypedCase { formantOnRow, "On", R::value, 1.0 }, TypedCase { formantOnRow, "0", R::value, 0.0 },
+        TypedCase { formantShiftRow, "+3", R::value, 0.625 }, TypedCase { formantShiftRow, "3 st", R::value, 0.625 },
+        TypedCase { formantShiftRow, "+3.0 st", R::value, 0.625 }, TypedCase { formantShiftRow, "-2.5", R::value, 9.5 / 24.0 },
+        TypedCase { formantShiftRow, "0", R::value, 0.5 }, TypedCase { formantShiftRow, "-12st", R::value, 0.0 },
+        TypedCase { formantShiftRow, "+12.0 st", R::value, 1.0 }, TypedCase { formantShiftRow, "13", R::outOfRange, 0 },
+        TypedCase { formantShiftRow, "-12.5 st", R::outOfRange, 0 }, TypedCase { formantShiftRow, "3 dB", R::unreadable, 0 },
+        TypedCase { formantShiftRow, "0x3", R::unreadable, 0 }, TypedCase { formantShiftRow, "st", R::unreadable, 0 }));
 
 TEST (TypedText, EveryTextTheWindowShowsReadsBackToItsValue)
 {
     // Across every row and a spread of values, the window's text reads back
     // to a value that the window shows with the same text.
-    for (int row = 0; row < 29; ++row)
+    for (int row = 0; row < Polyvoxeter::numSlots; ++row)
         for (int step = 0; step <= 48; ++step)
         {
             const double value = step / 48.0;
@@ -190,5 +206,12 @@ TEST (TypedText, AcceptedTextsNameTheRange)
     EXPECT_EQ (ValueText::acceptedTextsForRow (dryLevelRow), "-Inf dB..+6.02 dB, or 0..1");
     EXPECT_EQ (ValueText::acceptedTextsForRow (detuneCentRow), "-50..50 cents");
     EXPECT_EQ (ValueText::acceptedTextsForRow (pitch1PanningRow), "L100..C..R100, or 0..1");
+    EXPECT_EQ (ValueText::acceptedTextsForRow (formantShiftRow), "-12..+12 st");
+}
+
+TEST (ValueTextInverse, FormantShiftTextNamesTheShiftTheEffectMakes)
+{
+    for (const double value : { 0.0, 0.1, 0.39583, 0.5, 0.625, 0.9, 1.0 })
+        EXPECT_NEAR (ValueText::formantSemitones (value), Polyvoxeter::formantShiftFromNormalised ((float) value), 1.0e-4) << value;
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "ParameterTable.h"
 #include "RenderHarness.h"
 
 #include <gtest/gtest.h>
@@ -215,10 +216,12 @@ TEST_F (ParameterListing, ShowsEveryParameterWithItsIdAndDefaultText)
     const auto run = runRenderer (folder.get(), { "--list-parameters" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
     const auto values = valuesFromListing (run.out);
-    EXPECT_EQ (values.size(), 29);
+    EXPECT_EQ (values.size(), Tavrik::Vexilor::numParameters);
     EXPECT_EQ (values["onBypass"], "On");
     EXPECT_EQ (values["pitch3SemiTone"], "+12");
     EXPECT_EQ (values["level"], "0.80888");
+    EXPECT_EQ (values["formantOn"], "Off");
+    EXPECT_EQ (values["formantShift"], "0.50000");
     EXPECT_TRUE (run.out.contains ("VPxP_002800"));
     EXPECT_TRUE (run.out.contains ("program 1 \"Better Organ\", channel A")) << run.out;
 }
@@ -257,7 +260,8 @@ TEST_F (ParameterListing, SettingsInTheWindowsUnitsShowAsTheWindowShowsThem)
     const auto run = runRenderer (folder.get(), { "--list-parameters", "--set", "detuneCent=+10", "--set", "lowpassFreq=1000Hz",
                                                   "--set", "dryLevel=-6dB", "--set", "pitch1Panning=L30",
                                                   "--set", "envelopeAttack=250ms", "--set", "pitch2Panning=R100",
-                                                  "--set", "detuneLevel=5.96" });
+                                                  "--set", "detuneLevel=5.96", "--set", "formantOn=1",
+                                                  "--set", "formantShift=+3" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
     // The window's text for each parameter, from the listing's line.
@@ -278,6 +282,8 @@ TEST_F (ParameterListing, SettingsInTheWindowsUnitsShowAsTheWindowShowsThem)
         { "detuneLevel", "5.96" },
         { "pitch3SemiTone", "+12" },
         { "onBypass", "On" },
+        { "formantOn", "On" },
+        { "formantShift", "+3.0 st" }, // a bare number is semitones, as the window shows them
     };
     for (const auto& [name, text] : expected)
         EXPECT_EQ (window[name], text) << name;
@@ -376,6 +382,7 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "cents_beyond_range", { "in.wav", "out.wav", "--set", "detuneCent=+60" }, "(accepts -50..50 cents)" },
         BadInputCase { "level_above_range", { "in.wav", "out.wav", "--set", "dryLevel=+7dB" }, "out of range for dryLevel" },
         BadInputCase { "pan_beyond_hard_left", { "in.wav", "out.wav", "--set", "pitch1Panning=L120" }, "(accepts L100..C..R100, or 0..1)" },
+        BadInputCase { "formant_shift_beyond_range", { "in.wav", "out.wav", "--set", "formantShift=+13" }, "(accepts -12..+12 st)" },
         BadInputCase { "setting_without_value", { "in.wav", "out.wav", "--set", "dryLevel" }, "NAME=VALUE" },
         BadInputCase { "output_in_missing_folder", { "in.wav", "no/such/folder/out.wav" }, "folder does not exist" },
         BadInputCase { "output_is_a_folder", { "in.wav", "." }, "it is a folder" },

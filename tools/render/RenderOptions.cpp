@@ -223,6 +223,7 @@ Sound:
                           --set pitch3SemiTone=+7 --set dryLevel=-6dB
                           --set lowpassFreq=1000Hz --set pitch1Panning=L30
                           --set detuneCent=+10 --set envelopeDryIn=Off
+                          --set formantOn=On --set formantShift=-2.5
                           (a bare number is the 0..1 value for levels, pans,
                           frequency and attack; repeatable; applied last)
   --list-parameters       print every parameter's name, value, window text,
