@@ -12,7 +12,8 @@ namespace
 constexpr int blockLength = 4096;
 
 /** The whole harmony engine in stereo: four voices (an octave down, a fourth
-    down, a fifth up, an octave up) and the detune voice on all inputs. */
+    down, a fifth up, an octave up) and the detune voice on all inputs; the
+    argument turns formant preservation on. */
 void fourVoicesStereo (benchmark::State& state)
 {
     PVPitchShifterFixLenFourVoices voices;
@@ -28,6 +29,7 @@ void fourVoicesStereo (benchmark::State& state)
     voices.setDetuneLevel (0.5f);
     voices.update();
     voices.reset();
+    voices.setFormants (state.range (0) != 0, 0.0f);
     std::vector<double> input (blockLength);
     for (int i = 0; i < blockLength; ++i)
         input[(size_t) i] = 0.5 * std::sin (0.05 * i);
@@ -48,4 +50,4 @@ void fourVoicesStereo (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (fourVoicesStereo)->Name ("Shifter/FourVoicesStereo");
+BENCHMARK (fourVoicesStereo)->Name ("Shifter/FourVoicesStereo")->ArgName ("formants")->Arg (0)->Arg (1);

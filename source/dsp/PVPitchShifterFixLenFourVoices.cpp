@@ -179,8 +179,16 @@ void PVPitchShifterFixLenFourVoices::processVoicesStereo (double& left, double& 
     inputLowPass.processStereo (left, right);
     inputHighPass.processStereo (left, right);
     dryLowPass.processStereo (dryLeft, dryRight);
+    // Voices that shift the left input alone need only its envelope; the
+    // detune voice's right side then reads it too.
     envelopes[0].push ((float) left);
-    envelopes[1].push ((float) right);
+    if (! monoVoices)
+        envelopes[1].push ((float) right);
+    if (monoVoices != envelopesShared)
+    {
+        envelopesShared = monoVoices;
+        detune->setFormantEnvelopes (&envelopes[0], &envelopes[monoVoices ? 0 : 1]);
+    }
 
     const std::array<float, numVoices> leftPan { leftGain1, leftGain2, leftGain3, leftGain4 };
     const std::array<float, numVoices> rightPan { rightGain1, rightGain2, rightGain3, rightGain4 };

@@ -116,6 +116,8 @@ private:
 
     /** The input's envelope per channel, shared by every shifter. */
     std::array<SpectralEnvelope, 2> envelopes;
+    /** True while the right side's shifters read the left envelope. */
+    bool envelopesShared = false;
 
     BiquadFilter inputLowPass, inputHighPass, dryLowPass;
     std::array<LevelSmoother, numVoices> voiceSmoothers;

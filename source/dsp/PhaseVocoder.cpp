@@ -1,6 +1,7 @@
 #include "PhaseVocoder.h"
 #include "SpectralEnvelope.h"
 
+#include "FastMath.h"
 #include "Float4.h"
 #include "PhaseAdvance.h"
 
@@ -62,6 +63,8 @@ void PhaseVocoderChannel::allocate (int newFifoCapacity, int newFrameCapacity, i
     lastPhase = std::make_unique<float[]> ((size_t) binCapacity);
     phaseSum = std::make_unique<float[]> ((size_t) binCapacity);
     lastMagnitude = std::make_unique<float[]> ((size_t) binCapacity);
+    formantGains = std::make_unique<float[]> ((size_t) binCapacity);
+    formantGainsMadeFor = {};
     accumulatorStart = 0;
     accumulatorExtent = 0;
 }
@@ -74,6 +77,7 @@ void PhaseVocoderChannel::clear()
     std::fill_n (lastPhase.get(), binCapacity, 0.0f);
     std::fill_n (phaseSum.get(), binCapacity, 0.0f);
     std::fill_n (lastMagnitude.get(), binCapacity, 0.0f);
+    formantGainsMadeFor = {};
     accumulatorStart = 0;
     accumulatorExtent = 0;
 }
@@ -86,6 +90,7 @@ void PhaseVocoderChannel::copyFrom (const PhaseVocoderChannel& other)
     std::copy_n (other.lastPhase.get(), binCapacity, lastPhase.get());
     std::copy_n (other.phaseSum.get(), binCapacity, phaseSum.get());
     std::copy_n (other.lastMagnitude.get(), binCapacity, lastMagnitude.get());
+    formantGainsMadeFor = {};
     accumulatorStart = other.accumulatorStart;
     accumulatorExtent = other.accumulatorExtent;
 }
@@ -425,26 +430,62 @@ namespace
         const FormantStep& formants;
     };
 
-    /** See FormantStep. Bins a squeezed frame has silenced are skipped. */
-    void correctFormants (float* spectrum, const FramePlan& plan, float ratio, const FormantStep& formants)
+    /** The gains of FormantStep for bins 1 .. end - 1 into gains. */
+    void makeFormantGains (float* gains, const FramePlan& plan, int end, const FormantStep& formants)
     {
-        // +-36 dB in nepers: speech often needs more than 24 dB where a
-        // formant lands on what was a gap, and beyond 36 little improves
+        // At most 36 dB either way: speech often needs more than 24 dB where
+        // a formant lands on what was a gap, and beyond 36 little improves
         // while a quiet band's hiss would be raised further.
-        constexpr float limit = 4.1446532f;
+        constexpr float limit = 63.095734f, limitNepers = 4.1446532f;
         const auto& envelope = *formants.envelope;
-        const int half = plan.halfFrame;
-        const int end = std::min (half, phasevocoder::firstAliasingBin (half, ratio));
-        const float scale = (float) SpectralEnvelope::frameSize / (float) plan.frameSize;
-        const float lookup = formants.lookupFactor;
+        // Envelope bins per frame bin; a whole number for every frame in use,
+        // so the source needs no interpolation there.
+        const float binScale = (float) SpectralEnvelope::frameSize / (float) plan.frameSize;
+        const int step = SpectralEnvelope::frameSize % plan.frameSize == 0 ? SpectralEnvelope::frameSize / plan.frameSize : 0;
+        const float lookup = formants.lookupFactor * binScale;
 
+        if (formants.amount >= 1.0f)
+        {
+            const float* magnitudes = envelope.magnitudes();
+            for (int k = 1; k < end; ++k)
+            {
+                const float source = step > 0 ? magnitudes[k * step] : envelope.magnitudeAt ((float) k * binScale);
+                gains[k] = std::clamp (envelope.magnitudeAt ((float) k * lookup) / source, 1.0f / limit, limit);
+            }
+            return;
+        }
+
+        // Fading in or out: the same gain raised to the amount.
         for (int k = 1; k < end; ++k)
         {
-            const float source = scale * (float) k;
-            const float difference = envelope.logMagnitudeAt (source * lookup) - envelope.logMagnitudeAt (source);
-            const float gain = std::exp (formants.amount * std::clamp (difference, -limit, limit));
-            spectrum[k] *= gain;
-            spectrum[half + k] *= gain;
+            const float difference = envelope.logMagnitudeAt ((float) k * lookup) - envelope.logMagnitudeAt ((float) k * binScale);
+            gains[k] = fastmath::exp (formants.amount * std::clamp (difference, -limitNepers, limitNepers));
+        }
+    }
+
+    /** See FormantStep. Bins a squeezed frame has silenced are skipped; the
+        gains are made again only when the envelope or the step has changed. */
+    void correctFormants (float* spectrum, const FramePlan& plan, float ratio, const FormantStep& formants, PhaseVocoderChannel& channel)
+    {
+        const int half = plan.halfFrame;
+        const int end = std::min (half, phasevocoder::firstAliasingBin (half, ratio));
+        const PhaseVocoderChannel::FormantGains wanted { formants.envelope, formants.envelope->getVersion(), formants.lookupFactor,
+                                                         formants.amount, plan.frameSize, end };
+        auto& made = channel.formantGainsMadeFor;
+        float* gains = channel.formantGains.get();
+        if (made.envelope != wanted.envelope || made.version != wanted.version || made.lookupFactor != wanted.lookupFactor
+            || made.amount != wanted.amount || made.frameSize != wanted.frameSize || made.end != wanted.end)
+        {
+            makeFormantGains (gains, plan, end, formants);
+            made = wanted;
+        }
+
+        float* re = spectrum;
+        float* negIm = spectrum + half;
+        for (int k = 1; k < end; ++k)
+        {
+            re[k] *= gains[k];
+            negIm[k] *= gains[k];
         }
     }
 
@@ -513,7 +554,7 @@ namespace
                                         f.phaseStepScratch);
         removeNyquistThatWouldAlias (f.spectrum, plan.halfFrame, f.ratio);
         if (f.formants.envelope != nullptr && f.formants.amount > 0.0f)
-            correctFormants (f.spectrum, plan, f.ratio, f.formants);
+            correctFormants (f.spectrum, plan, f.ratio, f.formants, f.channel);
 
         // Squeeze or stretch the frame to L = N / ratio samples, which moves every
         // frequency by the ratio, and add it into the accumulator. L is kept

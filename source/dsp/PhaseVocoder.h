@@ -4,6 +4,7 @@
 #include "PhaseAdvance.h"
 #include "RealFFT.h"
 
+#include <cstdint>
 #include <memory>
 
 class SpectralEnvelope;
@@ -97,6 +98,21 @@ public:
     void emitHop (int hop);
 
     std::unique_ptr<float[]> inputFifo, outputFifo, accumulator, lastPhase, phaseSum, lastMagnitude;
+
+    /** The formant gains of bins 1 .. end - 1, and what they were made from:
+        frames reuse them until the envelope or the step changes. */
+    struct FormantGains
+    {
+        const SpectralEnvelope* envelope = nullptr;
+        uint32_t version = 0;
+        float lookupFactor = 0.0f;
+        float amount = 0.0f;
+        int frameSize = 0;
+        int end = 0;
+    };
+    std::unique_ptr<float[]> formantGains;
+    FormantGains formantGainsMadeFor;
+
     int fifoCapacity = 0;
     int frameCapacity = 0;
     int binCapacity = 0;

@@ -1,5 +1,7 @@
 #include "SpectralEnvelope.h"
 
+#include "FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,18 +22,22 @@ constexpr float nearlyAsClear = 0.9f;
 
 SpectralEnvelope::SpectralEnvelope()
 {
-    // The Hann window's autocorrelation, relative to lag zero.
+    // The Hann window's autocorrelation, relative to lag zero: the inverse of
+    // its power spectrum (zero-padding is not needed below lag N / 2).
     const float* w = window.data();
-    double zeroLag = 0.0;
     for (int i = 0; i < frameSize; ++i)
-        zeroLag += (double) w[i] * w[i];
-    for (int n = 0; n <= half; ++n)
+        work[(size_t) i] = w[i];
+    transform.forward (spectrum.data(), work.data());
+    for (int k = 0; k <= half; ++k)
     {
-        double sum = 0.0;
-        for (int i = 0; i + n < frameSize; ++i)
-            sum += (double) w[i] * w[i + n];
-        windowCorrelation[(size_t) n] = (float) (sum / zeroLag);
+        const float re = spectrum[(size_t) k];
+        const float im = (k > 0 && k < half) ? spectrum[(size_t) (half + k)] : 0.0f;
+        spectrum[(size_t) k] = re * re + im * im;
     }
+    std::fill (spectrum.begin() + half + 1, spectrum.end(), 0.0f);
+    transform.inverse (spectrum.data(), work.data());
+    for (int n = 0; n <= half; ++n)
+        windowCorrelation[(size_t) n] = work[(size_t) n] / work[0];
 
     setSampleRate (48000.0f);
     reset();
@@ -48,6 +54,8 @@ void SpectralEnvelope::reset()
 {
     fifo.fill (0.0f);
     table.fill (0.0f);
+    linear.fill (1.0f);
+    ++version;
     writePosition = frameSize - hop;
     lifterLength = 0;
 }
@@ -58,6 +66,32 @@ void SpectralEnvelope::finishHop()
         analyse();
     std::memmove (fifo.data(), fifo.data() + hop, sizeof (float) * (size_t) (frameSize - hop));
     writePosition = frameSize - hop;
+}
+
+void SpectralEnvelope::raiseToLocalMaximum (const float* in, float* out, int reach)
+{
+    // The largest value in every window of 2 reach + 1 bins, in linear time:
+    // running maxima from the left and from the right within blocks of the
+    // window's length, so any window spans the end of one block and the
+    // start of the next (van Herk, Gil and Werman).
+    const int width = 2 * reach + 1, length = half + 1;
+    float* fromLeft = blockMaxima.data();
+    float* fromRight = blockMaxima.data() + length;
+    for (int start = 0; start < length; start += width)
+    {
+        const int end = std::min (length, start + width);
+        fromLeft[start] = in[start];
+        for (int i = start + 1; i < end; ++i)
+            fromLeft[i] = std::max (fromLeft[i - 1], in[i]);
+        fromRight[end - 1] = in[end - 1];
+        for (int i = end - 2; i >= start; --i)
+            fromRight[i] = std::max (fromRight[i + 1], in[i]);
+    }
+    for (int k = 0; k < length; ++k)
+    {
+        const int first = std::max (0, k - reach), last = std::min (length - 1, k + reach);
+        out[k] = std::max (fromRight[first], fromLeft[last]);
+    }
 }
 
 int SpectralEnvelope::findPeriod (const float* autocorrelation) const
@@ -89,6 +123,7 @@ int SpectralEnvelope::findPeriod (const float* autocorrelation) const
 
 void SpectralEnvelope::analyse()
 {
+    ++version;
     constexpr float inverseLength = 1.0f / (float) frameSize;
     const float* w = window.data();
     for (int i = 0; i < frameSize; ++i)
@@ -109,6 +144,7 @@ void SpectralEnvelope::analyse()
     if (! (peak > silentPower) || ! std::isfinite (peak))
     {
         table.fill (0.0f);
+        linear.fill (1.0f);
         lifterLength = 0;
         return;
     }
@@ -126,32 +162,35 @@ void SpectralEnvelope::analyse()
     // largest log magnitude within half a partial spacing.
     const float floor = peak * powerFloor;
     for (int k = 0; k <= half; ++k)
-        peaks[(size_t) k] = 0.5f * std::log (std::max (peaks[(size_t) k], floor));
+        peaks[(size_t) k] = 0.5f * fastmath::log (std::max (peaks[(size_t) k], floor));
     const int reach = period > 0 ? std::max (1, (int) std::lround (0.5f * (float) frameSize / (float) period)) : 1;
-    for (int k = 0; k <= half; ++k)
-    {
-        float largest = peaks[(size_t) k];
-        for (int j = std::max (0, k - reach); j <= std::min (half, k + reach); ++j)
-            largest = std::max (largest, peaks[(size_t) j]);
-        spectrum[(size_t) k] = largest;
-    }
+    raiseToLocalMaximum (peaks.data(), spectrum.data(), reach);
 
     // As a real, even spectrum, its inverse is the cepstrum (times N).
     std::fill (spectrum.begin() + half + 1, spectrum.end(), 0.0f);
     transform.inverse (spectrum.data(), work.data());
 
-    // Raised-cosine lifter, symmetric, then back to log magnitudes.
+    // Raised-cosine lifter, symmetric, then back to log magnitudes. The
+    // cosine turns by a rotation from one quefrency to the next.
     spectrum.fill (0.0f);
     spectrum[0] = work[0] * inverseLength;
-    const float step = 3.1415927f / (float) lifterLength;
+    const double step = 3.141592653589793 / (double) lifterLength;
+    const double stepCos = std::cos (step), stepSin = std::sin (step);
+    double c = stepCos, s = stepSin;
     for (int n = 1; n < lifterLength; ++n)
     {
-        const float gain = inverseLength * (0.5f + 0.5f * std::cos (step * (float) n));
+        const float gain = inverseLength * (0.5f + 0.5f * (float) c);
         spectrum[(size_t) n] = work[(size_t) n] * gain;
         spectrum[(size_t) (frameSize - n)] = work[(size_t) (frameSize - n)] * gain;
+        const double next = c * stepCos - s * stepSin;
+        s = s * stepCos + c * stepSin;
+        c = next;
     }
     transform.forward (work.data(), spectrum.data());
 
     for (int k = 0; k <= half; ++k)
+    {
         table[(size_t) k] = work[(size_t) k];
+        linear[(size_t) k] = fastmath::exp (work[(size_t) k]);
+    }
 }

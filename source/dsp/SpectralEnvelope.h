@@ -4,6 +4,7 @@
 #include "RealFFT.h"
 
 #include <array>
+#include <cstdint>
 
 /** The smoothed spectral envelope of one channel of the voices' input: the
     formants that a voice keeps when formant preservation is on.
@@ -27,8 +28,9 @@
     A frame with no signal at all (below about -100 dBFS) leaves a flat one.
 
     The envelope is a table of natural-log magnitudes at the 1025 bin
-    frequencies of the frame, read by any frame length through
-    logMagnitudeAt(); only differences between two points of it are used.
+    frequencies of the frame, and the same in linear magnitudes, read by any
+    frame length through logMagnitudeAt() and magnitudeAt(); only ratios
+    between two points of it matter.
 
     Use: setSampleRate(), reset(), then push() every input sample. The
     analysis runs inside push() only while enabled; the table holds the last
@@ -39,7 +41,7 @@ class SpectralEnvelope
 public:
     static constexpr int frameSize = 2048;
     static constexpr int half = frameSize / 2;
-    static constexpr int hop = 256;
+    static constexpr int hop = 512;
 
     SpectralEnvelope();
 
@@ -72,13 +74,31 @@ public:
         return table[(size_t) i] + t * (table[(size_t) i + 1] - table[(size_t) i]);
     }
 
+    /** |envelope| at a position in bins, as logMagnitudeAt() but linear. */
+    float magnitudeAt (float bin) const
+    {
+        if (! (bin > 0.0f))
+            return linear[0];
+        if (bin >= (float) half)
+            return linear[(size_t) half];
+        const int i = (int) bin;
+        const float t = bin - (float) i;
+        return linear[(size_t) i] + t * (linear[(size_t) i + 1] - linear[(size_t) i]);
+    }
+
     const float* logMagnitudes() const { return table.data(); }
+    /** e^logMagnitudes(): always positive and finite. */
+    const float* magnitudes() const { return linear.data(); }
+    /** Changes whenever the envelope does. */
+    uint32_t getVersion() const { return version; }
     /** The lifter length the last analysis used (0 when the frame was silent). */
     int getLifterLength() const { return lifterLength; }
 
 private:
     void finishHop();
     void analyse();
+    /** out[k] = the largest of in[k - reach .. k + reach] within bins 0 .. half. */
+    void raiseToLocalMaximum (const float* in, float* out, int reach);
     /** The period in samples where the frame's autocorrelation (times N,
         lags 0 .. half) shows a clear one, or 0. */
     int findPeriod (const float* autocorrelation) const;
@@ -87,9 +107,11 @@ private:
     HannWindow window { frameSize };
 
     std::array<float, frameSize> fifo {}, work {}, spectrum {};
-    std::array<float, half + 1> table {}, peaks {}, windowCorrelation {};
+    std::array<float, half + 1> table {}, linear {}, peaks {}, windowCorrelation {};
+    std::array<float, 2 * (half + 1)> blockMaxima {};
     int writePosition = 0;
     bool enabled = false;
+    uint32_t version = 0;
 
     int shortestPeriod = 48;
     int longestPeriod = 800;
