@@ -2,7 +2,8 @@
 // work: four pitch shifters at the default intervals (-24, -12, +12, +24
 // semitones) plus one at +8 cents, on the same stereo input in the same
 // 512-sample blocks at 48 kHz. Prints real-time factors (CPU seconds per
-// second of audio), their ratio, and the memory one instance takes.
+// second of audio), their ratio, and the memory one instance takes; then the
+// default program with formant preservation on, and its cost over the plain one.
 //
 //   polyvoxeter_processor_bench [--seconds N] [--ours-only]
 //
@@ -53,9 +54,19 @@ std::vector<float> makeInput (int numSamples)
     return out;
 }
 
-__attribute__ ((noinline)) double renderWithPolyvoxeter (const std::vector<float>& input)
+/** Sets a host parameter by its ID, as automation would before playback. */
+void setParameter (juce::AudioProcessor& processor, const juce::String& id, float value)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == id)
+            ranged->setValueNotifyingHost (value);
+}
+
+__attribute__ ((noinline)) double renderWithPolyvoxeter (const std::vector<float>& input, bool formants = false)
 {
     VexilorPolyvoxeterAudioProcessor processor;
+    if (formants)
+        setParameter (processor, "VPxP_002900", 1.0f);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> block (2, blockSize);
@@ -135,6 +146,9 @@ int main (int argc, char** argv)
     const double ours = renderWithPolyvoxeter (input) / audioSeconds;
     std::cout << "audio: " << audioSeconds << " s stereo at 48 kHz in 512-sample blocks, default program\n";
     std::cout << "Polyvoxeter          real-time factor " << ours << " (" << ours * 100.0 << " % of one core)\n";
+    const double withFormants = renderWithPolyvoxeter (input, true) / audioSeconds;
+    std::cout << "  formant on         real-time factor " << withFormants << " (" << (withFormants / ours - 1.0) * 100.0
+              << " % more)\n";
     if (oursOnly)
         return 0;
 
