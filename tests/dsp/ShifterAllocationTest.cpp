@@ -53,9 +53,11 @@ TEST (AudioThreadAllocation, ShiftersAllocateNothingWhileProcessingOrReplanning)
     voices.reset();
 
     const AllocationCounter counter;
-    // Every regime, mono and stereo, and the re-planning the effect does at block starts.
+    // Every regime, mono and stereo, with and without formant preservation,
+    // and the re-planning the effect does at block starts.
     for (const float ratio : { 0.5f, 1.0f, 2.0f, 4.0f })
     {
+        voices.setFormants (ratio != 1.0f, ratio > 1.0f ? -5.0f : 3.0f);
         for (int v = 0; v < 4; ++v)
             voices.setVoiceRatio (v, ratio);
         voices.setDetuneCents (ratio > 1.0f ? 30 : -30);
