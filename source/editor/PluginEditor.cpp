@@ -21,6 +21,7 @@ namespace Row
     constexpr int detuneDryIn = 16, detuneP1P2In = 17, detuneP3P4In = 18, detuneCent = 19, detuneLevel = 20;
     constexpr int envelopeDryIn = 22, envelopeSensitivity = 23, envelopeAttack = 24;
     constexpr int lowpassDryIn = 25, lowpassFreq = 26, lowpassQ = 27;
+    constexpr int formantOn = 29, formantShift = 30; // on the settings panel
     constexpr int voiceLevel (int voice) { return 4 + 3 * voice; }    // voice 0..3
     constexpr int voiceSemitone (int voice) { return 6 + 3 * voice; }
 } // namespace Row
@@ -413,12 +414,22 @@ void VexilorPolyvoxeterAudioProcessorEditor::buildTopBarAndSettingsPanel()
     addChildComponent (*settingsPanel);
     settingsPanel->setVisible (processor.editorView);
 
-    // Dry, then voices 1 to 4; then "dryAlignOn" and "envelopeLinkOn".
+    // Dry, then voices 1 to 4; then "dryAlignOn", "envelopeLinkOn" and the formant pair.
     const int panRows[] = { 3, 5, 8, 11, 14 };
     for (int i = 0; i < Tavrik::Vexilor::Panel::Settings::PolyvoxeterSetting::numPanKnobs; ++i)
         attachSlider (settingsPanel->getPanKnob (i), panRows[i]);
     attachToggle (settingsPanel->getAlignButton(), 1);
     attachToggle (settingsPanel->getEnvelopeLinkButton(), 21);
+    attachToggle (settingsPanel->getFormantButton(), Row::formantOn);
+    attachSlider (settingsPanel->getFormantShiftKnob(), Row::formantShift);
+    // The shift is heard only with the formant on: dimmed, not disabled, so
+    // it can be set before switching on.
+    auto dimShiftWhileOff = [this] {
+        const bool on = parameter (Row::formantOn).getValue() >= 0.5f;
+        settingsPanel->getFormantShiftKnob().setAlpha (on ? 1.0f : 0.5f);
+    };
+    dimShiftWhileOff();
+    refreshers.push_back (dimShiftWhileOff);
 }
 
 juce::Component* VexilorPolyvoxeterAudioProcessorEditor::findWidget (const juce::String& memberName) const

@@ -41,6 +41,34 @@ namespace Control
         g.drawFittedText (button.getButtonText(), text, juce::Justification::centred, 1);
     }
 
+    Toggle::SwitchButton::SwitchButton()
+    {
+        KeyboardUse::takeFocusFromKeyboardOnly (*this);
+    }
+
+    juce::String Toggle::SwitchButton::getTooltip()
+    {
+        if (tooltipName.isEmpty())
+            return juce::TextButton::getTooltip();
+        return tooltipName + ": " + (getToggleState() ? "On" : "Off") + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 click to switch"));
+    }
+
+    bool Toggle::SwitchButton::keyPressed (const juce::KeyPress& key)
+    {
+        if (isEnabled() && key.isKeyCode (juce::KeyPress::spaceKey))
+        {
+            triggerClick();
+            return true;
+        }
+        return juce::TextButton::keyPressed (key);
+    }
+
+    void Toggle::SwitchButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+    {
+        juce::TextButton::paintButton (g, highlighted, down);
+        KeyboardUse::drawFocusRing (g, *this);
+    }
+
     Toggle::Toggle (VexilorPolyvoxeterAudioProcessor& p) : processor (p)
     {
         button.setClickingTogglesState (true);
@@ -65,6 +93,7 @@ namespace Vexilor::Panel::Settings
     {
         // The row whose texts the pan knobs show and read ("dryPanning").
         constexpr int dryPanningRow = 3;
+        constexpr int formantShiftRow = 30;
 
         std::unique_ptr<juce::Label> caption (const char* text)
         {
@@ -123,18 +152,44 @@ namespace Vexilor::Panel::Settings
             addAndMakeVisible (*knob);
         }
 
-        alignSwitch = std::make_unique<Control::Toggle> (processor);
-        alignSwitch->getButton().setButtonText ("DRY SIGNAL ALIGN");
-        addAndMakeVisible (*alignSwitch);
-        envelopeLinkSwitch = std::make_unique<Control::Toggle> (processor);
-        envelopeLinkSwitch->getButton().setButtonText ("LR ENVELOPE LINK");
-        addAndMakeVisible (*envelopeLinkSwitch);
+        shiftCaption = caption ("SHIFT");
+        addAndMakeVisible (*shiftCaption);
+        // Centred like a pan knob: the arcs on either side light as the shift
+        // moves down (bigger, darker) or up (smaller, brighter).
+        formantShiftKnob = std::make_unique<Tavrik::Knob>();
+        formantShiftKnob->setTooltipName ("Formant shift");
+        // The parameter's own step, so a typed "-2.5" is -2.5 semitones.
+        formantShiftKnob->setRange (0.0, 1.0, 0.00001);
+        formantShiftKnob->setDoubleClickReturnValue (true, 0.5, juce::ModifierKeys::altModifier);
+        formantShiftKnob->setPopupDisplayEnabled (true, true, &editor, 2000);
+        formantShiftKnob->setLookAndFeel (&panLookAndFeel);
+        formantShiftKnob->textFromValueFunction = [] (double value) { return ValueText::formantShiftText (value); };
+        // "+3", "3 st", "-2.5" or the bubble's "+3.0 st"; beyond either end,
+        // the nearest end, as on the front panel.
+        formantShiftKnob->valueFromTextFunction = [] (const juce::String& text) {
+            const auto typed = ValueText::readText (formantShiftRow, text);
+            if (typed.reading == ValueText::Reading::value)
+                return typed.value;
+            return ValueText::valueForFormantSemitones (juce::jlimit (-12.0, 12.0, ValueText::sliderNumber (text))).value_or (0.5);
+        };
+        addAndMakeVisible (*formantShiftKnob);
+
+        const auto makeSwitch = [this] (std::unique_ptr<Control::Toggle>& member, const char* text, const char* tooltip) {
+            member = std::make_unique<Control::Toggle> (processor);
+            member->getButton().setButtonText (text);
+            member->setTooltipName (tooltip);
+            addAndMakeVisible (*member);
+        };
+        makeSwitch (alignSwitch, "DRY SIGNAL ALIGN", "Dry signal align");
+        makeSwitch (envelopeLinkSwitch, "LR ENVELOPE LINK", "Left and right envelope link");
+        makeSwitch (formantSwitch, "FORMANT", "Formant");
     }
 
     PolyvoxeterSetting::~PolyvoxeterSetting()
     {
         for (auto& knob : panKnobs)
             knob->setLookAndFeel (nullptr);
+        formantShiftKnob->setLookAndFeel (nullptr);
     }
 
     void PolyvoxeterSetting::paint (juce::Graphics& g)
@@ -156,6 +211,11 @@ namespace Vexilor::Panel::Settings
         }
         alignSwitch->setBounds (5, 1, 110, 30);
         envelopeLinkSwitch->setBounds (535, 1, 110, 30);
+        // Between the pan knobs and the envelope link: the switch on the
+        // other switches' line, the knob on the pan knobs' line.
+        formantSwitch->setBounds (427, 1, 62, 30);
+        shiftCaption->setBounds (490, 1, 40, 20);
+        formantShiftKnob->setBounds (495, 21, 30, 30);
     }
 } // namespace Vexilor::Panel::Settings
 } // namespace Tavrik

@@ -15,7 +15,9 @@ namespace Tavrik
 {
 namespace Control
 {
-    /** A labelled switch: its text over an indicator bar, orange when on. */
+    /** A labelled switch: its text over an indicator bar, orange when on.
+        Like the front panel's switches it names itself and its state in a
+        tooltip, takes the keyboard focus from Tab only, and Space flips it. */
     class Toggle : public juce::Component
     {
     public:
@@ -35,19 +37,33 @@ namespace Control
 
         void resized() override;
         juce::TextButton& getButton() { return button; }
+        /** Its tooltip: "<name>: On — click to switch" (or Off). */
+        void setTooltipName (const juce::String& name) { button.tooltipName = name; }
 
     private:
+        class SwitchButton : public juce::TextButton
+        {
+        public:
+            SwitchButton();
+            juce::String getTooltip() override;
+            bool keyPressed (const juce::KeyPress&) override;
+            void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+            juce::String tooltipName;
+        };
+
         VexilorPolyvoxeterAudioProcessor& processor;
         LookAndFeel lookAndFeel;
-        juce::TextButton button;
+        SwitchButton button;
     };
 } // namespace Control
 
 namespace Vexilor::Panel::Settings
 {
-    /** The strip under the top bar with the five pan knobs and the
-        "DRY SIGNAL ALIGN" and "LR ENVELOPE LINK" switches, over a shade that
-        darkens the front panel. The editor wires the controls. */
+    /** The strip under the top bar with the five pan knobs, the
+        "DRY SIGNAL ALIGN" and "LR ENVELOPE LINK" switches, and the "FORMANT"
+        switch with its "SHIFT" knob, over a shade that darkens the front
+        panel. The editor wires the controls. */
     class PolyvoxeterSetting : public juce::Component
     {
     public:
@@ -63,16 +79,19 @@ namespace Vexilor::Panel::Settings
         Tavrik::Knob& getPanKnob (int index) { return *panKnobs[(size_t) index]; }
         juce::TextButton& getAlignButton() { return alignSwitch->getButton(); }
         juce::TextButton& getEnvelopeLinkButton() { return envelopeLinkSwitch->getButton(); }
+        juce::TextButton& getFormantButton() { return formantSwitch->getButton(); }
+        Tavrik::Knob& getFormantShiftKnob() { return *formantShiftKnob; }
 
     private:
         VexilorPolyvoxeterAudioProcessor& processor;
         VexilorPolyvoxeterAudioProcessorEditor& editor;
         LookAndFeelLR panLookAndFeel;
 
-        std::unique_ptr<juce::Label> panningCaption, dryCaption;
+        std::unique_ptr<juce::Label> panningCaption, dryCaption, shiftCaption;
         std::array<std::unique_ptr<juce::Label>, 4> voiceCaptions;
         std::array<std::unique_ptr<Tavrik::Knob>, numPanKnobs> panKnobs;
-        std::unique_ptr<Control::Toggle> alignSwitch, envelopeLinkSwitch;
+        std::unique_ptr<Tavrik::Knob> formantShiftKnob;
+        std::unique_ptr<Control::Toggle> alignSwitch, envelopeLinkSwitch, formantSwitch;
     };
 } // namespace Vexilor::Panel::Settings
 } // namespace Tavrik

@@ -7,6 +7,20 @@
 
 #include <atomic>
 
+namespace juce
+{
+// The framework's own message pump (Linux), for clicks it delivers as messages.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+/** Delivers the messages waiting, such as a click a key press triggered. */
+inline void deliverPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
 /** Counts the parameter changes a host would hear of. */
 class HostListener : public juce::AudioProcessorListener
 {

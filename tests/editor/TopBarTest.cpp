@@ -625,6 +625,65 @@ TEST_F (TopBar, SettingsPanelLayoutTextsAndResets)
     EXPECT_EQ (panel.getEnvelopeLinkButton().getParentComponent()->getBounds(), Rect (535, 1, 110, 30));
     EXPECT_EQ (panel.getAlignButton().getButtonText(), "DRY SIGNAL ALIGN");
     EXPECT_EQ (panel.getEnvelopeLinkButton().getButtonText(), "LR ENVELOPE LINK");
+
+    // The formant pair between the pan knobs and the envelope link.
+    EXPECT_EQ (panel.getFormantButton().getParentComponent()->getBounds(), Rect (427, 1, 62, 30));
+    EXPECT_EQ (panel.getFormantButton().getButtonText(), "FORMANT");
+    auto& shift = panel.getFormantShiftKnob();
+    EXPECT_EQ (shift.getBounds(), Rect (495, 21, 30, 30));
+    shift.setValue (0.625, juce::sendNotificationSync);
+    EXPECT_EQ (shift.getTextFromValue (shift.getValue()), "+3.0 st");
+    EXPECT_NEAR (parameter (30).getValue(), 0.625f, 1.0e-6f);
+    doubleClick (shift);
+    EXPECT_NEAR (parameter (30).getValue(), 0.5f, 1.0e-6f);
+    EXPECT_EQ (shift.getTextFromValue (shift.getValue()), "0.0 st");
+}
+
+TEST_F (TopBar, FormantShiftKnobTakesTypedSemitonesAndNamesItself)
+{
+    auto editor = openRecordedEditor();
+    auto& knob = editor->getSettingsPanel()->getFormantShiftKnob();
+    struct Case
+    {
+        const char* typed;
+        double value; // after typing, from 0.5
+    };
+    const Case cases[] {
+        { "+3", 0.625 },
+        { "3 st", 0.625 },
+        { "+3.0 st", 0.625 }, // the text the bubble shows
+        { "-2.5", 9.5 / 24.0 },
+        { "+20", 1.0 },       // beyond either end: the nearest end, as on the front panel
+        { "-13 st", 0.0 },
+        { "abc", 0.5 },       // no number: nothing changes
+    };
+    for (const auto& c : cases)
+    {
+        knob.setValue (0.5, juce::sendNotificationSync);
+        Tavrik::Vexilor::ValueEntry::apply (knob, c.typed);
+        EXPECT_NEAR (knob.getValue(), c.value, 1.0e-5) << c.typed;
+        EXPECT_NEAR (parameter (30).getValue(), (float) c.value, 1.0e-5f) << c.typed;
+    }
+    knob.setValue (0.625, juce::sendNotificationSync);
+    const juce::String dash (juce::CharPointer_UTF8 (" \xe2\x80\x94 "));
+    EXPECT_EQ (knob.getTooltip(), "Formant shift: +3.0 st" + dash + "drag, or type a value");
+    EXPECT_EQ (editor->getSettingsPanel()->getFormantButton().getTooltip(), "Formant: Off" + dash + "click to switch");
+}
+
+TEST_F (TopBar, TheShiftKnobIsDimmedWhileTheFormantIsOff)
+{
+    auto editor = openRecordedEditor();
+    auto& panel = *editor->getSettingsPanel();
+    EXPECT_NEAR (panel.getFormantShiftKnob().getAlpha(), 0.5f, 0.01f);
+    EXPECT_TRUE (panel.getFormantShiftKnob().isEnabled()); // still set before switching on
+
+    click (panel.getFormantButton());
+    editor->timerCallback();
+    EXPECT_EQ (panel.getFormantShiftKnob().getAlpha(), 1.0f);
+
+    parameter (29).setValueNotifyingHost (0.0f); // a preset or the host
+    editor->timerCallback();
+    EXPECT_NEAR (panel.getFormantShiftKnob().getAlpha(), 0.5f, 0.01f);
 }
 
 TEST_F (TopBar, PanKnobsTakeTypedValuesInTheWindowsTextsAndNameThemselves)
@@ -666,7 +725,8 @@ TEST_F (TopBar, SettingsTogglesFollowTheirParametersWithoutAnEcho)
         juce::TextButton* button;
         int row;
     };
-    for (const auto& c : { Case { &panel.getAlignButton(), 1 }, Case { &panel.getEnvelopeLinkButton(), 21 } })
+    const juce::String dash (juce::CharPointer_UTF8 (" \xe2\x80\x94 "));
+    for (const auto& c : { Case { &panel.getAlignButton(), 1 }, Case { &panel.getEnvelopeLinkButton(), 21 }, Case { &panel.getFormantButton(), 29 } })
     {
         SCOPED_TRACE (c.row);
         parameter (c.row).setValueNotifyingHost (0.0f);
@@ -685,6 +745,14 @@ TEST_F (TopBar, SettingsTogglesFollowTheirParametersWithoutAnEcho)
         EXPECT_FALSE (c.button->getToggleState());
         EXPECT_EQ (host.changes.load(), 0);
         EXPECT_EQ (LAF::indicatorColour (false), juce::Colour (82, 82, 82));
+
+        // From the keyboard: Tab reaches it (a click takes no focus), Space flips it.
+        EXPECT_TRUE (c.button->getWantsKeyboardFocus());
+        EXPECT_FALSE (c.button->getMouseClickGrabsKeyboardFocus());
+        EXPECT_TRUE (static_cast<juce::Component*> (c.button)->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+        deliverPendingMessages();
+        EXPECT_EQ (parameter (c.row).getValue(), 1.0f);
+        EXPECT_TRUE (c.button->getTooltip().endsWith (": On" + dash + "click to switch")) << c.button->getTooltip();
     }
     EXPECT_EQ (Tavrik::Control::Toggle::LookAndFeel::indicatorBar ({ 0, 0, 110, 30 }), juce::Rectangle<float> (1, 20, 108, 2));
 }

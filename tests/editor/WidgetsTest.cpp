@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "ValueText.h"
 #include "ValueEntry.h"
 #include "Widgets.h"
@@ -391,22 +392,6 @@ TEST (Widgets, ArrowKeysStepKnobsAndSlidersShiftFinelyStepsStaySteps)
     EXPECT_FALSE (knob.keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::commandModifier, 0)));
     EXPECT_FALSE (knob.keyPressed (juce::KeyPress ('a')));
 }
-
-namespace juce
-{
-// The framework's own message pump (Linux), for clicks it delivers as messages.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
-namespace
-{
-void deliverPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-} // namespace
 
 TEST (Widgets, SpaceAndReturnFlipASwitchAndPressAStep)
 {
