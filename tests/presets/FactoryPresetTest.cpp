@@ -277,6 +277,9 @@ TEST (FactoryPresets, HarmonyPresetsSoundTheirIntervals)
         { "Octaves/Octave Down", { -12 }, { 7 } },
         { "Guitar/Power Chord", { -12, 7 }, { 4 } },
         { "Vocals/Harmony Stack", { -12, 4, 7 }, { 3 } },
+        // With the formant kept. Voices shifted up are left out: a sine's
+        // envelope is its one peak, which pulls them far down.
+        { "Vocals/Deep Double", { -12 }, { 7, 12 } },
     };
 
     for (const auto& c : cases)

@@ -57,6 +57,8 @@ std::optional<float> normalisedNumber (const juce::String& name, const juce::Str
         return stored (ValueText::valueForMs (*ms));
     if (const auto cents = numberWithUnit (text, "cents"); cents && name == "detuneCent" && *cents == std::round (*cents))
         return stored (ValueText::valueForCents (*cents));
+    if (const auto semitones = numberWithUnit (text, "st"); semitones && name == "formantShift")
+        return stored (ValueText::valueForFormantSemitones (*semitones));
     return plainNumber (text);
 }
 

@@ -134,6 +134,14 @@ const std::vector<FactoryPresetRow>& factoryPresetTable()
           "pitch4Level=-12 dB, lowpassFreq=7000 Hz, level=-4 dB" },
         { "Vocals", "Deep Voice", "The voice alone, an octave lower (dry muted).", Start::init,
           "dryLevel=0, pitch2SemiTone=-12, pitch2Level=-3 dB" },
+        // With the formant kept, the voices sound like the same singer at another pitch.
+        { "Vocals", "Natural Thirds", "A third and a fifth above that keep the singer's own timbre.", Start::init,
+          "dryAlignOn=On, formantOn=On, pitch2SemiTone=+4, pitch2Level=-8 dB, pitch2Panning=0.35, "
+          "pitch3SemiTone=+7, pitch3Level=-10 dB, pitch3Panning=0.65, lowpassFreq=9000 Hz, level=-2 dB" },
+        { "Vocals", "Deep Double", "An octave below with the formant a little lower: a bigger voice that still sounds human.",
+          Start::init,
+          "dryAlignOn=On, formantOn=On, formantShift=-2.5 st, pitch2SemiTone=-12, pitch2Level=-6 dB, "
+          "pitch2Panning=0.4, detuneCent=+6 cents, detuneLevel=0.25, detuneDryIn=Off, detuneP1P2In=On, level=-3 dB" },
 
         // Bass.
         { "Bass", "Sub Octave", "An octave below, filtered to a round sub under the bass.", Start::init,

@@ -18,7 +18,8 @@ struct FactoryPresetRow
     Start start;
     /** "name=text, name=text": host texts ("+7", "On", "0.5"), or a number
         with a unit for the curved controls: levels in dB, the low-pass in Hz,
-        the swell's attack in ms, the detune in cents. */
+        the swell's attack in ms, the detune in cents, the formant shift in
+        semitones ("-2.5 st"). */
     const char* settings;
 };
 
