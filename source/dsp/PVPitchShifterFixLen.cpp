@@ -1,5 +1,8 @@
 #include "PVPitchShifterFixLen.h"
 
+#include <algorithm>
+#include <cmath>
+
 PVPitchShifterFixLen::PVPitchShifterFixLen()
 {
     allocateBuffers (fifoCapacity, binCapacity, maxFrameSize);
@@ -33,5 +36,21 @@ void PVPitchShifterFixLen::update()
     setPlan (newPlan);
 
     frameRatio = ratio;
+    frameGain = 1.0f;
+    glideTargetRatio = ratio;
+    stopGlide();
     writePosition = plan.fifoOffset;
+}
+
+void PVPitchShifterFixLen::glideRatio (float newRatio)
+{
+    if (! (newRatio > 0.0f))
+        return;
+    const float highest = 2.0f * std::max (1.0f, ratio);
+    const float target = std::clamp (newRatio, 0.25f, highest);
+    if (target != glideTargetRatio)
+    {
+        glideTargetRatio = target;
+        startGlide (target, ratio);
+    }
 }

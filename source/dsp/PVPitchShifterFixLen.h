@@ -30,8 +30,20 @@ public:
     /** Stores the ratio for the next update(); plain store, any thread. */
     void setRatio (float newRatio) { ratio = newRatio; }
     float getRatio() const { return ratio; }
-    /** The ratio the frames use: the one the last update() planned for. */
+    /** The ratio the frames use: the one the last update() planned for, or
+        the last glideRatio(). */
     float getActiveRatio() const { return frameRatio; }
+
+    /** Moves the ratio the frames use, without a new plan or a reset, so a
+        harmony can follow the notes: in small steps over the next frames
+        (about 720 samples), so the pitch moves without a gap or a click. The
+        level follows the ratio as a plan made for it would set it. The ratio
+        is held within 0.25 .. 2 r (r the planned ratio, or 1 below it), where
+        the frames still overlap; update() returns to the planned ratio.
+        Audio thread. */
+    void glideRatio (float newRatio);
+    /** Where the frames' ratio is heading (the active ratio when no glide runs). */
+    float getGlideTarget() const { return glideTargetRatio; }
 
     /** Zeroes every buffer and rewinds the write position; keeps the plan. */
     void reset() override;
@@ -46,4 +58,5 @@ private:
     HannWindow window512 { 512 }, window1024 { 1024 }, window2048 { 2048 };
 
     float ratio = 1.0f;
+    float glideTargetRatio = 1.0f;
 };

@@ -30,12 +30,16 @@ FramePlan FramePlan::make (const HannWindow& window, rfft::RealTransform& transf
     plan.fifoOffset = plan.frameSize - plan.hop;
     plan.binPhaseStep = (float) ((double) plan.hop * (double) phasevocoder::twoPi / (double) plan.frameSize);
     plan.rotateFrame = rotateFrame;
-    plan.outputGain = ((float) plan.frameSize / window.sum()) * 2.0f
-                      * ((std::log2 (gainRatio) + 2.0f) * 0.3f + 0.4f) * (1.0f / overlapFactor) * 0.75f;
+    plan.outputGain = ((float) plan.frameSize / window.sum()) * 2.0f * levelForRatio (gainRatio) * (1.0f / overlapFactor) * 0.75f;
     plan.inverseScale = inverseScale;
     plan.window = window.data();
     plan.transform = &transform;
     return plan;
+}
+
+float FramePlan::levelForRatio (float ratio)
+{
+    return (std::log2 (ratio) + 2.0f) * 0.3f + 0.4f;
 }
 
 int FramePlan::resampledLength (float ratio) const
@@ -428,6 +432,8 @@ namespace
         const float* shortSynthesisWindow;
         const phasevocoder::PhaseStepScratch& phaseStepScratch;
         const FormantStep& formants;
+        float gain;
+        float phaseRatio;
     };
 
     /** The gains of FormantStep for bins 1 .. end - 1 into gains. */
@@ -550,11 +556,14 @@ namespace
 
         plan.transform->forward (f.spectrum, f.work);
         phasevocoder::advanceBinPhases (f.spectrum, f.channel.lastPhase.get(), f.channel.phaseSum.get(),
-                                        f.channel.lastMagnitude.get(), plan.halfFrame, plan.binPhaseStep, f.ratio,
+                                        f.channel.lastMagnitude.get(), plan.halfFrame, plan.binPhaseStep, f.phaseRatio,
                                         f.phaseStepScratch);
         removeNyquistThatWouldAlias (f.spectrum, plan.halfFrame, f.ratio);
         if (f.formants.envelope != nullptr && f.formants.amount > 0.0f)
             correctFormants (f.spectrum, plan, f.ratio, f.formants, f.channel);
+        if (f.gain != 1.0f)
+            for (int i = 0; i < n; ++i)
+                f.spectrum[i] *= f.gain;
 
         // Squeeze or stretch the frame to L = N / ratio samples, which moves every
         // frequency by the ratio, and add it into the accumulator. L is kept
@@ -582,10 +591,11 @@ namespace
 #endif
 } // namespace
 
-void PhaseVocoderFrame::process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio, const FormantStep& formants)
+void PhaseVocoderFrame::process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio, const FormantStep& formants,
+                                 float gain, float phaseRatio)
 {
-    const FrameData data { plan, channel, ratio, spectrum.get(), work.get(), synthesis.get(),
-                           synthesisWindow.get(), shortSynthesisWindow.get(), phaseStepScratch, formants };
+    const FrameData data { plan,          channel, ratio, spectrum.get(), work.get(), synthesis.get(), synthesisWindow.get(),
+                           shortSynthesisWindow.get(), phaseStepScratch, formants, gain, phaseRatio > 0.0f ? phaseRatio : ratio };
 #if POLYVOXETER_FLOAT8_AVX2
     if (simd::useAvx2())
         return processFrameAvx2 (data);
@@ -643,20 +653,62 @@ FormantStep PhaseVocoderShifter::formantStep (const SpectralEnvelope* envelope) 
     return { envelope, frameRatio / formantShift, formantAmount };
 }
 
+void PhaseVocoderShifter::startGlide (float target, float plannedRatio)
+{
+    glideTarget = target;
+    plannedLevel = FramePlan::levelForRatio (plannedRatio);
+    // Small steps: the frames of one ratio overlap those of the next, and
+    // the smaller the step, the less their partials drift apart there.
+    constexpr int glideSamples = 720;
+    glideFramesLeft = std::max (1, (glideSamples + plan.hop - 1) / std::max (1, plan.hop));
+}
+
+void PhaseVocoderShifter::advanceGlide()
+{
+    framePhaseRatio = frameRatio;
+    if (glideFramesLeft <= 0)
+        return;
+
+    const float previous = frameRatio;
+    frameRatio *= std::pow (glideTarget / frameRatio, 1.0f / (float) glideFramesLeft);
+    if (--glideFramesLeft == 0)
+        frameRatio = glideTarget;
+    frameGain = FramePlan::levelForRatio (frameRatio) / plannedLevel;
+
+    // The new frame's partials should be in phase with the last frame's where
+    // the two overlap most, midway between their window centres; the usual
+    // advance (by the new ratio over one hop) only holds for a steady ratio.
+    const float hop = (float) plan.hop;
+    const float lastLength = (float) plan.resampledLength (previous), newLength = (float) plan.resampledLength (frameRatio);
+    if (plan.rotateFrame)
+    {
+        // Phases refer to the frames' centres, (hop + (L' - L) / 2) apart.
+        framePhaseRatio = 0.5f * (previous + frameRatio) * (1.0f + 0.5f * (newLength - lastLength) / hop);
+    }
+    else
+    {
+        // Phases refer to the frames' starts, hop apart.
+        const float midway = 0.5f * (0.5f * lastLength + hop + 0.5f * newLength);
+        framePhaseRatio = frameRatio + (previous - frameRatio) * midway / hop;
+    }
+}
+
 void PhaseVocoderShifter::finishMonoFrame()
 {
     writePosition = plan.fifoOffset;
+    advanceGlide();
     advanceFormantFade();
-    frame.process (plan, leftChannel, frameRatio, formantStep (leftEnvelope));
+    frame.process (plan, leftChannel, frameRatio, formantStep (leftEnvelope), frameGain, framePhaseRatio);
     moveInput (leftChannel);
 }
 
 void PhaseVocoderShifter::finishStereoFrame()
 {
     writePosition = plan.fifoOffset;
+    advanceGlide();
     advanceFormantFade();
-    frame.process (plan, leftChannel, frameRatio, formantStep (leftEnvelope));
-    frame.process (plan, rightChannel, frameRatio, formantStep (rightEnvelope));
+    frame.process (plan, leftChannel, frameRatio, formantStep (leftEnvelope), frameGain, framePhaseRatio);
+    frame.process (plan, rightChannel, frameRatio, formantStep (rightEnvelope), frameGain, framePhaseRatio);
     moveInput (leftChannel);
     moveInput (rightChannel);
 }

@@ -58,6 +58,10 @@ struct FramePlan
     static FramePlan make (const HannWindow& window, rfft::RealTransform& transform, float overlapFactor,
                            bool rotateFrame, float gainRatio, float inverseScale);
 
+    /** How the output gain depends on the ratio the plan is made for:
+        (log2 ratio + 2) * 0.3 + 0.4. */
+    static float levelForRatio (float ratio);
+
     /** Length of one frame after resampling by the ratio: floor (N / ratio). */
     int resampledLength (float ratio) const;
 
@@ -137,7 +141,11 @@ public:
     void prepare (const FramePlan& plan);
 
     // Audio thread. The plan must be the one last prepared.
-    void process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio, const FormantStep& formants = {});
+    /** gain scales the frame on top of the plan's output gain; phaseRatio,
+        where given (above 0), scales the bins' phase advance instead of the
+        ratio the frame is resampled by (see PhaseVocoderShifter's glide). */
+    void process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio, const FormantStep& formants = {},
+                  float gain = 1.0f, float phaseRatio = 0.0f);
 
 private:
     std::unique_ptr<float[]> spectrum, work, synthesis, synthesisWindow, shortSynthesisWindow;
@@ -209,14 +217,26 @@ protected:
     void setPlan (const FramePlan& newPlan);
 
     FramePlan plan;
-    /** The ratio the next frame uses. */
+    /** Starts moving the frames' ratio to target over the next frames, about
+        720 samples in all; the gain follows as a plan made for each ratio
+        would set it, against plannedRatio's. */
+    void startGlide (float target, float plannedRatio);
+    /** Ends any glide where it is; frames keep the ratio and gain they have. */
+    void stopGlide() { glideFramesLeft = 0; }
+
+    /** The ratio the next frame uses, its gain on top of the plan's, and the
+        ratio its bins' phases advance by (the same but while gliding). */
     float frameRatio = 1.0f;
+    float frameGain = 1.0f;
+    float framePhaseRatio = 1.0f;
     int writePosition = 0;
 
 private:
     void moveInput (PhaseVocoderChannel& channel) const;
     /** Moves the fade one hop on; the step for a channel with this envelope. */
     void advanceFormantFade();
+    /** Moves the ratio one step on while a glide lasts. */
+    void advanceGlide();
     FormantStep formantStep (const SpectralEnvelope* envelope) const;
     /** The input FIFOs are full: runs a frame on each channel and starts the next hop. */
     void finishMonoFrame();
@@ -230,4 +250,8 @@ private:
     bool formantsOn = false;
     float formantShift = 1.0f;
     float formantAmount = 0.0f;
+
+    float glideTarget = 1.0f;
+    float plannedLevel = 1.0f;
+    int glideFramesLeft = 0;
 };
