@@ -79,6 +79,8 @@ const std::vector<ControlDescription>& controlDescriptions()
         { "pitch4Panning", "P4 pan knob", true },
         { "dryAlignOn", "DRY SIGNAL ALIGN", true },
         { "envelopeLinkOn", "LR ENVELOPE LINK", true },
+        { "formantOn", "FORMANT switch", true },
+        { "formantShift", "formant SHIFT knob", true },
     };
     return descriptions;
 }
@@ -136,7 +138,13 @@ ControlRow describeControl (VexilorPolyvoxeterAudioProcessor& processor, const C
         case Display::frequency:
             result.effect = "cut-off frequency of the low-pass";
             break;
+
+        case Display::formant:
+            result.effect = "down: bigger, darker; up: smaller, brighter; heard with FORMANT on";
+            break;
     }
+    if (name == "formantOn")
+        result.effect = "Off: the classic shifted sound; On: the voices keep the input's timbre";
     return result;
 }
 

@@ -164,6 +164,14 @@ int writeFacts (const juce::File& folder)
         return 1;
     }
 
+    // A parameter the tables leave out would be missing from the manual.
+    if (controlDescriptions().size() != (size_t) Tavrik::Vexilor::numParameters)
+    {
+        std::cerr << "polyvoxeter-manual-facts: " << controlDescriptions().size() << " controls described for "
+                  << Tavrik::Vexilor::numParameters << " parameters\n";
+        return 1;
+    }
+
     VexilorPolyvoxeterAudioProcessor processor;
     const bool written = writeText (folder.getChildFile ("controls-front.rst"), controlTable (processor, false))
                          && writeText (folder.getChildFile ("controls-settings.rst"), controlTable (processor, true))
