@@ -22,6 +22,7 @@ void PVPitchShifterFixLenFourVoices::setSampleRate (float newSampleRate)
     detune->setSampleRate (newSampleRate);
     for (auto& envelope : envelopes)
         envelope.setSampleRate (newSampleRate);
+    tracker.setSampleRate (newSampleRate);
 
     // A one-pole low-pass with its corner at 100 Hz: 99% of a level step in 10.3 ms.
     const float coefficient = std::exp (-6.2831855f / (newSampleRate * 0.01f));
@@ -47,9 +48,10 @@ void PVPitchShifterFixLenFourVoices::reset()
     detune->reset();
     for (auto& envelope : envelopes)
         envelope.reset();
+    tracker.reset();
 
     for (int v = 0; v < numVoices; ++v)
-        voiceSmoothers[(size_t) v].state = voiceLevels[(size_t) v];
+        voiceSmoothers[(size_t) v].state = voiceLevels[(size_t) v] * voiceGates[(size_t) v];
     detuneSmoother.state = detuneLevel;
 
     inputLowPass.reset();
@@ -127,10 +129,60 @@ void PVPitchShifterFixLenFourVoices::setFormants (bool on, float shiftSemitones)
         envelope.setEnabled (active);
 }
 
+void PVPitchShifterFixLenFourVoices::setHarmony (harmony::Mode mode, int key, int scale,
+                                                 const std::array<int, numVoices>& nominalSemitones)
+{
+    if (mode != harmonyMode)
+    {
+        inputNote.reset();
+        if (mode != harmony::Mode::midi)
+            keys.releaseAll();
+    }
+    harmonyMode = mode;
+    harmonyKey = key;
+    harmonyScale = scale;
+    nominalIntervals = nominalSemitones;
+    if (mode == harmony::Mode::fixed)
+    {
+        sungIntervals = nominalSemitones;
+        voiceGates.fill (1.0f);
+    }
+}
+
+void PVPitchShifterFixLenFourVoices::followHarmony()
+{
+    if (tracker.isVoiced())
+    {
+        inputPitch = 69.0f + 12.0f * std::log2 (tracker.getFrequency() / 440.0f);
+        inputNote.follow (inputPitch);
+    }
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto i = (size_t) v;
+        if (harmonyMode == harmony::Mode::midi)
+        {
+            const int key = keys.keyOf (v);
+            voiceGates[i] = key == harmony::KeyAllocator::none ? 0.0f : 1.0f;
+            if (key == harmony::KeyAllocator::none || ! inputNote.hasNote())
+                continue;
+            // The key itself, whatever the singer's intonation.
+            voices[i].glideRatio (std::pow (2.0f, ((float) key - inputPitch) / 12.0f));
+            sungIntervals[i] = key - inputNote.getNote();
+        }
+        else if (inputNote.hasNote())
+        {
+            const int interval = harmony::scaleInterval ((float) inputNote.getNote(), nominalIntervals[i], harmonyKey, harmonyScale);
+            voices[i].glideRatio (std::pow (2.0f, (float) interval / 12.0f));
+            sungIntervals[i] = interval;
+        }
+    }
+}
+
 double PVPitchShifterFixLenFourVoices::advanceLevels (std::array<double, numVoices>& gains)
 {
     for (int v = 0; v < numVoices; ++v)
-        gains[(size_t) v] = (double) voiceSmoothers[(size_t) v].next (voiceLevels[(size_t) v]);
+        gains[(size_t) v] = (double) voiceSmoothers[(size_t) v].next (voiceLevels[(size_t) v] * voiceGates[(size_t) v]);
     return (double) detuneSmoother.next (detuneLevel);
 }
 
@@ -155,6 +207,7 @@ void PVPitchShifterFixLenFourVoices::processVoicesMono (double& io, double dry)
     inputHighPass.processMono (io);
     dryLowPass.processMono (dry);
     envelopes[0].push ((float) io);
+    trackPitch (io);
 
     std::array<double, numVoices> voiceOut;
     for (int v = 0; v < numVoices; ++v)
@@ -182,6 +235,7 @@ void PVPitchShifterFixLenFourVoices::processVoicesStereo (double& left, double& 
     // Voices that shift the left input alone need only its envelope; the
     // detune voice's right side then reads it too.
     envelopes[0].push ((float) left);
+    trackPitch (monoVoices ? left : 0.5 * (left + right));
     if (! monoVoices)
         envelopes[1].push ((float) right);
     if (monoVoices != envelopesShared)

@@ -3,6 +3,8 @@
 #include "BiquadFilter.h"
 #include "PVPitchShifter2.h"
 #include "PVPitchShifterFixLen.h"
+#include "Harmony.h"
+#include "PitchTracker.h"
 #include "SpectralEnvelope.h"
 
 #include <array>
@@ -59,6 +61,26 @@ public:
         next frame, fading in or out; call after setDetuneInputs(). */
     void setFormants (bool on, float shiftSemitones);
 
+    /** How the voices choose their intervals (see harmony::Mode). In Scale
+        and MIDI modes the input's pitch is tracked and each voice glides to
+        its interval within about 15 ms of a new note; the ratios set by
+        setVoiceRatio() are then the plans the voices glide within (nominal
+        intervals for Scale; for MIDI, 2 for every voice, which carries any
+        key within two octaves of the input). nominalSemitones: the voices'
+        semitone settings. While the input has no clear pitch, each voice
+        holds its last interval. */
+    void setHarmony (harmony::Mode mode, int key, int scale, const std::array<int, numVoices>& nominalSemitones);
+    /** MIDI mode's keys (MIDI note numbers); audio thread. */
+    void keyDown (int key) { keys.keyDown (key); }
+    void keyUp (int key) { keys.keyUp (key); }
+    void releaseAllKeys() { keys.releaseAll(); }
+    /** The interval a voice sings now in Scale and MIDI modes, in semitones
+        (its setting in Fixed mode); a MIDI voice without a key reports 0. */
+    int getSungInterval (int voice) const { return isVoice (voice) ? sungIntervals[(size_t) voice] : 0; }
+    /** Whether a voice sounds: always, except a MIDI voice without a key. */
+    bool isVoiceGated (int voice) const { return isVoice (voice) && voiceGates[(size_t) voice] == 0.0f; }
+    const PitchTracker& getPitchTracker() const { return tracker; }
+
     float getVoiceLevel (int voice) const { return isVoice (voice) ? voiceLevels[(size_t) voice] : 0.0f; }
     int getDetuneCents() const { return detuneCents; }
     float getDetuneLevel() const { return detuneLevel; }
@@ -113,6 +135,29 @@ private:
     bool detuneFromVoices34 = false;
     int detuneCents = 0;
     float detuneLevel = 0.0f;
+
+    /** After each hop of the pitch tracker: the voices' new ratios. */
+    void followHarmony();
+    void trackPitch (double input)
+    {
+        if (harmonyMode == harmony::Mode::fixed)
+            return;
+        const uint32_t hops = tracker.getHopCount();
+        tracker.push ((float) input);
+        if (tracker.getHopCount() != hops)
+            followHarmony();
+    }
+
+    PitchTracker tracker;
+    harmony::NoteFollower inputNote;
+    harmony::KeyAllocator keys;
+    harmony::Mode harmonyMode = harmony::Mode::fixed;
+    int harmonyKey = 0;
+    int harmonyScale = 0;
+    float inputPitch = 0.0f;
+    std::array<int, numVoices> nominalIntervals {};
+    std::array<int, numVoices> sungIntervals {};
+    std::array<float, numVoices> voiceGates { 1.0f, 1.0f, 1.0f, 1.0f };
 
     /** The input's envelope per channel, shared by every shifter. */
     std::array<SpectralEnvelope, 2> envelopes;

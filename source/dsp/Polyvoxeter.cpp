@@ -46,6 +46,9 @@ constexpr SlotDescription slotTable[Polyvoxeter::numSlots] = {
     { "Level", unityLevel },
     { "FormantOn", 0.0f },
     { "FormantShift", 0.5f },
+    { "HarmonyMode", 0.0f },
+    { "HarmonyKey", 0.0f },
+    { "HarmonyScale", 0.0f },
 };
 
 bool isValidSlot (int slot) { return slot >= 0 && slot < Polyvoxeter::numSlots; }
@@ -117,6 +120,11 @@ float Polyvoxeter::formantShiftFromNormalised (float x)
     return 24.0f * x - 12.0f;
 }
 
+int Polyvoxeter::choiceFromNormalised (float x, int numChoices)
+{
+    return std::clamp ((int) std::lround (x * (float) (numChoices - 1)), 0, numChoices - 1);
+}
+
 void Polyvoxeter::setParameter (int slot, float value)
 {
     if (! isValidSlot (slot))
@@ -132,7 +140,10 @@ void Polyvoxeter::setParameter (int slot, float value)
         {
             case 0: voiceLevel[voice] = gainFromNormalised (x); break;
             case 1: voicePan[voice] = x; break;
-            default: voiceRatio[voice] = ratioFromNormalised (x); break;
+            default:
+                voiceRatio[voice] = ratioFromNormalised (x);
+                voiceSemitones[voice] = (int) std::lround (48.0f * x) - 24;
+                break;
         }
         return;
     }
@@ -158,6 +169,9 @@ void Polyvoxeter::setParameter (int slot, float value)
         case levelSlot: outputGain = gainFromNormalised (x); break;
         case formantOnSlot: formantOn = isOn (x); break;
         case formantShiftSlot: formantShift = formantShiftFromNormalised (x); break;
+        case harmonyModeSlot: harmonyMode = choiceFromNormalised (x, harmony::numModes); break;
+        case harmonyKeySlot: harmonyKey = choiceFromNormalised (x, harmony::numKeys); break;
+        case harmonyScaleSlot: harmonyScale = choiceFromNormalised (x, harmony::numScales); break;
         default: break;
     }
 }
@@ -279,9 +293,10 @@ void Polyvoxeter::prepare()
     lowpassUpdateRequested.take();
 
     dryVolume.setTarget (dryGain);
+    cachedHarmonyMode = harmonyMode;
     for (int v = 0; v < numVoices; ++v)
     {
-        const float ratio = voiceRatio[(size_t) v];
+        const float ratio = plannedRatio (v, cachedHarmonyMode);
         cachedRatio[(size_t) v] = ratio;
         voices.setVoiceRatio (v, ratio);
     }
@@ -363,14 +378,42 @@ void Polyvoxeter::applyLevelsAndDetune()
     voices.setDetuneInputs (detuneDryIn, detuneVoices12In, detuneVoices34In);
     voices.setDetuneLevel (detuneLevel);
     voices.setFormants (formantOn, formantShift);
+
+    std::array<int, numVoices> semitones;
+    for (int v = 0; v < numVoices; ++v)
+        semitones[(size_t) v] = voiceSemitones[(size_t) v];
+    voices.setHarmony ((harmony::Mode) harmonyMode.load(), harmonyKey, harmonyScale, semitones);
+    for (int v = 0; v < numVoices; ++v)
+    {
+        sungInterval[(size_t) v] = voices.getSungInterval (v);
+        voiceSounding[(size_t) v] = ! voices.isVoiceGated (v);
+    }
+}
+
+void Polyvoxeter::keyDown (int key) { voices.keyDown (key); }
+void Polyvoxeter::keyUp (int key) { voices.keyUp (key); }
+void Polyvoxeter::releaseAllKeys() { voices.releaseAllKeys(); }
+
+float Polyvoxeter::plannedRatio (int voice, int mode) const
+{
+    return (harmony::Mode) mode == harmony::Mode::midi ? 2.0f : voiceRatio[(size_t) voice].load();
 }
 
 bool Polyvoxeter::applyTranspositions()
 {
-    bool changed = false;
+    // A new harmony mode re-plans the voices: MIDI mode plans every voice for
+    // an octave up, which carries any key two octaves either side.
+    const int mode = harmonyMode;
+    bool changed = mode != cachedHarmonyMode;
+    if (changed)
+    {
+        cachedHarmonyMode = mode;
+        cachedRatio.fill (0.0f);
+    }
+
     for (int v = 0; v < numVoices; ++v)
     {
-        const float ratio = voiceRatio[(size_t) v];
+        const float ratio = plannedRatio (v, mode);
         if (ratio != cachedRatio[(size_t) v])
         {
             cachedRatio[(size_t) v] = ratio;

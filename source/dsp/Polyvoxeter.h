@@ -14,9 +14,9 @@
 
 /** The whole harmonizer effect as one block-processing module: dry path with
     delay and panning, four pitch-shifted voices and a detune voice, the swell
-    envelope, a resonant low-pass and the output level, driven by 31
+    envelope, a resonant low-pass and the output level, driven by 34
     normalised parameter slots: the first 29 of the original design, then the
-    formant switch and shift.
+    formant switch and shift, then the harmony mode, key and scale.
 
     Threads: setParameter() / parameterChanged() may run on any thread and only
     write relaxed atomics; everything else runs on the audio thread or while
@@ -24,7 +24,7 @@
 class Polyvoxeter : public ModuleModel
 {
 public:
-    static constexpr int numSlots = 31;
+    static constexpr int numSlots = 34;
     static constexpr int numVoices = 4;
 
     enum Slot
@@ -51,7 +51,10 @@ public:
         lowpassQSlot,
         levelSlot,
         formantOnSlot,
-        formantShiftSlot
+        formantShiftSlot,
+        harmonyModeSlot,
+        harmonyKeySlot,
+        harmonyScaleSlot
     };
 
     static constexpr int voiceLevelSlot (int voice) { return pitch1LevelSlot + 3 * voice; }
@@ -104,6 +107,18 @@ public:
     float getOutputGain() const { return outputGain; }
     bool isFormantOn() const { return formantOn; }
     float getFormantShift() const { return formantShift; }
+    harmony::Mode getHarmonyMode() const { return (harmony::Mode) harmonyMode.load(); }
+    int getHarmonyKey() const { return harmonyKey; }
+    int getHarmonyScale() const { return harmonyScale; }
+    /** The interval a voice sings now (its setting in Fixed mode); any thread. */
+    int getSungInterval (int voice) const { return voice >= 0 && voice < numVoices ? sungInterval[(size_t) voice].load() : 0; }
+    /** False for a MIDI-mode voice without a key; any thread. */
+    bool isVoiceSounding (int voice) const { return voice >= 0 && voice < numVoices && voiceSounding[(size_t) voice].load(); }
+
+    // MIDI mode's keys, in the order they arrive; audio thread, before the block they belong to.
+    void keyDown (int key);
+    void keyUp (int key);
+    void releaseAllKeys();
     /** The mapped state of a switch slot (false for any other slot). */
     bool isSwitchOn (int slot) const;
     /** The gains the level smoothers are heading for. */
@@ -126,6 +141,8 @@ public:
     static float lowpassQFromNormalised (float x);
     /** Formant shift in semitones: -12 at 0, none at 0.5, +12 at 1. */
     static float formantShiftFromNormalised (float x);
+    /** Choice i of n sits at i / (n - 1), as hosts see a choice parameter. */
+    static int choiceFromNormalised (float x, int numChoices);
 
     /** Left and right gains of the pan law at position 0..1 (1.0 each at the centre). */
     struct PanGains
@@ -147,6 +164,8 @@ private:
     BlockSettings beginBlock (bool stereo);
     void applyLevelsAndDetune();
     bool applyTranspositions();
+    /** The ratio a voice's frames are planned for in a harmony mode. */
+    float plannedRatio (int voice, int mode) const;
     void clearDryDelay();
     /** After a non-finite result: empties every signal state so the next block starts clean. */
     void recoverFromNonFiniteOutput();
@@ -175,6 +194,7 @@ private:
     // What the shifters are planned for; a value no slot maps to forces a re-plan.
     static constexpr int invalidCents = -1000;
     std::array<float, numVoices> cachedRatio {};
+    int cachedHarmonyMode = 0;
     int cachedCents = invalidCents;
 
     // Requests from parameterChanged(), picked up at the next block start.
@@ -212,4 +232,11 @@ private:
 
     Relaxed<bool> formantOn { false };
     Relaxed<float> formantShift { 0.0f };
+
+    Relaxed<int> harmonyMode { 0 };
+    Relaxed<int> harmonyKey { 0 };
+    Relaxed<int> harmonyScale { 0 };
+    std::array<Relaxed<int>, numVoices> voiceSemitones {};
+    std::array<Relaxed<int>, numVoices> sungInterval {};
+    std::array<Relaxed<bool>, numVoices> voiceSounding { true, true, true, true };
 };
