@@ -13,7 +13,8 @@ constexpr int blockLength = 4096;
 
 /** The whole harmony engine in stereo: four voices (an octave down, a fourth
     down, a fifth up, an octave up) and the detune voice on all inputs; the
-    argument turns formant preservation on. */
+    first argument turns formant preservation on, the second Scale mode
+    (C major, the input's pitch tracked; the sine's 382 Hz is clear). */
 void fourVoicesStereo (benchmark::State& state)
 {
     PVPitchShifterFixLenFourVoices voices;
@@ -30,6 +31,7 @@ void fourVoicesStereo (benchmark::State& state)
     voices.update();
     voices.reset();
     voices.setFormants (state.range (0) != 0, 0.0f);
+    voices.setHarmony (state.range (1) != 0 ? harmony::Mode::scale : harmony::Mode::fixed, 0, 0, { -12, -5, 7, 12 });
     std::vector<double> input (blockLength);
     for (int i = 0; i < blockLength; ++i)
         input[(size_t) i] = 0.5 * std::sin (0.05 * i);
@@ -50,4 +52,9 @@ void fourVoicesStereo (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (fourVoicesStereo)->Name ("Shifter/FourVoicesStereo")->ArgName ("formants")->Arg (0)->Arg (1);
+BENCHMARK (fourVoicesStereo)
+    ->Name ("Shifter/FourVoicesStereo")
+    ->ArgNames ({ "formants", "scale" })
+    ->Args ({ 0, 0 })
+    ->Args ({ 1, 0 })
+    ->Args ({ 0, 1 });
