@@ -1,5 +1,7 @@
 #include "ParameterTable.h"
 
+#include "Harmony.h"
+
 namespace Tavrik::Vexilor
 {
 using Kind = ParameterSpec::Kind;
@@ -37,6 +39,9 @@ const std::array<ParameterSpec, numParameters> parameterTable { {
     // Appended after the original 29, so hosts keep those where they were.
     { "VPxP_002900", "formantOn", Kind::boolean, 0.0f },
     { "VPxP_003000", "formantShift", Kind::number, 0.5f },
+    { "VPxP_003100", "harmonyMode", Kind::choice, 0.0f, harmonyModeTexts },
+    { "VPxP_003200", "harmonyKey", Kind::choice, 0.0f, harmonyKeyTexts },
+    { "VPxP_003300", "harmonyScale", Kind::choice, 0.0f, harmonyScaleTexts },
 } };
 
 juce::StringArray semitoneChoiceTexts()
@@ -44,6 +49,30 @@ juce::StringArray semitoneChoiceTexts()
     juce::StringArray texts;
     for (int semitones = -24; semitones <= 24; ++semitones)
         texts.add (semitones > 0 ? "+" + juce::String (semitones) : juce::String (semitones));
+    return texts;
+}
+
+juce::StringArray harmonyModeTexts()
+{
+    juce::StringArray texts;
+    for (int mode = 0; mode < harmony::numModes; ++mode)
+        texts.add (harmony::modeName ((harmony::Mode) mode));
+    return texts;
+}
+
+juce::StringArray harmonyKeyTexts()
+{
+    juce::StringArray texts;
+    for (int key = 0; key < harmony::numKeys; ++key)
+        texts.add (harmony::keyName (key));
+    return texts;
+}
+
+juce::StringArray harmonyScaleTexts()
+{
+    juce::StringArray texts;
+    for (int scale = 0; scale < harmony::numScales; ++scale)
+        texts.add (harmony::scaleName (scale));
     return texts;
 }
 
@@ -58,7 +87,9 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec
             return std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue >= 0.5f);
 
         case Kind::semitone:
-            return std::make_unique<juce::AudioParameterChoice> (id, row.name, semitoneChoiceTexts(),
+        case Kind::choice:
+            return std::make_unique<juce::AudioParameterChoice> (id, row.name,
+                                                                 row.kind == Kind::semitone ? semitoneChoiceTexts() : row.choiceTexts(),
                                                                  juce::roundToInt (row.defaultValue));
 
         case Kind::number:

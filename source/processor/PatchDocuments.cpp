@@ -866,9 +866,13 @@ bool VexilorPolyvoxeterAudioProcessor::isDifferentFromPatch (const juce::XmlElem
     const auto& current = program.values[(size_t) program.activeChannel];
     const auto differs = [&] (int row, float documentValue)
     {
+        // A channel holds what the host sent; a switch or a choice is the setting it selects.
+        const auto& info = parameterInfos[(size_t) row];
         float value = limitToUnit (current[(size_t) row]);
-        if (isBoolean (parameterInfos[(size_t) row]))
+        if (isBoolean (info))
             value = value >= 0.5f ? 1.0f : 0.0f;
+        else if (info.isChoice)
+            value = std::nearbyint ((float) info.maxValue * value) / (float) info.maxValue;
         return std::abs (value - documentValue) >= sameValueTolerance;
     };
 

@@ -6,6 +6,9 @@
 
 using namespace Tavrik::Vexilor;
 
+// Row i of the table drives the effect's slot i.
+static_assert (numParameters == Polyvoxeter::numSlots);
+
 float ParameterInfo::normalisedDefault() const
 {
     if (maxValue == 0)

@@ -1,5 +1,7 @@
 #include "ValueText.h"
 
+#include "ParameterTable.h"
+
 #include <cmath>
 #include <limits>
 
@@ -61,6 +63,7 @@ Display displayForRow (int row)
         case 24:                                                               return Display::attack;
         case 26:                                                               return Display::frequency;
         case 30:                                                               return Display::formant;
+        case 31: case 32: case 33:                                             return Display::choice;
         case 20: case 23: case 27: default:                                    return Display::tenths;
     }
 }
@@ -112,6 +115,22 @@ juce::String formantShiftText (double value)
     return (number.getDoubleValue() > 0.0 ? "+" : "") + number + " st";
 }
 
+juce::StringArray choiceNames (int row)
+{
+    if (! juce::isPositiveAndBelow (row, numParameters) || parameterTable[(size_t) row].choiceTexts == nullptr)
+        return {};
+    return parameterTable[(size_t) row].choiceTexts();
+}
+
+juce::String choiceText (int row, double value)
+{
+    // Choice i of n sits at i / (n - 1); halves go up, as in the effect and the host parameter.
+    const auto names = choiceNames (row);
+    if (names.isEmpty())
+        return {};
+    return names[juce::jlimit (0, names.size() - 1, (int) std::lround (value * (names.size() - 1)))];
+}
+
 juce::String textForRow (int row, double value)
 {
     switch (displayForRow (row))
@@ -124,6 +143,7 @@ juce::String textForRow (int row, double value)
         case Display::attack:    return attackText (value);
         case Display::frequency: return frequencyText (value);
         case Display::formant:   return formantShiftText (value);
+        case Display::choice:    return choiceText (row, value);
         case Display::tenths:
         default:                 return tenthsText (value);
     }
@@ -280,6 +300,15 @@ namespace
         return fromOptional (valueForFormantSemitones (parsed->number));
     }
 
+    TextValue readChoice (int row, const juce::String& text)
+    {
+        const auto names = choiceNames (row);
+        const auto index = names.indexOf (text.trim(), true);
+        if (index < 0 || names.size() < 2)
+            return unreadable;
+        return { Reading::value, (double) index / (names.size() - 1) };
+    }
+
     TextValue readTenths (const juce::String& text)
     {
         const auto parsed = splitNumber (text);
@@ -396,6 +425,7 @@ TextValue readText (int row, const juce::String& text)
         case Display::attack:    return readAttack (text);
         case Display::frequency: return readFrequency (text);
         case Display::formant:   return readFormantShift (text);
+        case Display::choice:    return readChoice (row, text);
         case Display::tenths:
         default:                 return readTenths (text);
     }
@@ -421,6 +451,7 @@ juce::String acceptedTextsForRow (int row)
         case Display::attack:    return "0..4000 ms, or 0..1";
         case Display::frequency: return "100..20000 Hz, or 0..1";
         case Display::formant:   return "-12..+12 st";
+        case Display::choice:    return choiceNames (row).joinIntoString ("|");
         case Display::tenths:
         default:                 return "0..10";
     }

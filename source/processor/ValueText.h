@@ -25,7 +25,8 @@ namespace ValueText
         tenths,     // 0 .. 10 knobs (detune level, sensitivity, Q)
         attack,     // "0.0 ms" .. "4000.0 ms"
         frequency,  // "100.00 Hz" .. "20000.00 Hz"
-        formant     // formant shift: "-12.0 st" .. "0.0 st" .. "+12.0 st"
+        formant,    // formant shift: "-12.0 st" .. "0.0 st" .. "+12.0 st"
+        choice      // harmony mode, key and scale: their names ("Scale", "A", "Natural Minor")
     };
 
     Display displayForRow (int row);
@@ -43,6 +44,9 @@ namespace ValueText
     juce::String panText (double value);
     juce::String onOffText (double value);
     juce::String formantShiftText (double value);
+    /** The names of a choice row, in the order of its index; empty for other rows. */
+    juce::StringArray choiceNames (int row);
+    juce::String choiceText (int row, double value);
 
     /** The window's text for a row at a normalised value. */
     juce::String textForRow (int row, double value);
@@ -87,6 +91,7 @@ namespace ValueText
     //   attack     "250ms", "0.25 s"; a bare number is the 0..1 value
     //   formant    -12..+12 semitones, fractions too, bare or with "st"
     //              ("+3", "3 st", "-2.5"; the window shows "+3.0 st")
+    //   choice     one of the row's names, in any case ("midi", "a#", "natural minor")
     //   pan        "C", "L30"/"R30" (30 % of the way from centre to that side,
     //              "L100" is hard left), the window's "L = 65.00%, R = 35.00%";
     //              a bare number is the 0..1 value

@@ -55,7 +55,7 @@ inline juce::String findInconsistency (VexilorPolyvoxeterAudioProcessor& process
         const float shown = processor.getParameterObject (row)->getValue();
         // A choice shows the index the stored value rounds to; a number its
         // value on the parameter's 0.00001 grid; a switch the value itself.
-        const bool agrees = info.isChoice ? std::nearbyint (48.0f * stored) == std::nearbyint (48.0f * shown)
+        const bool agrees = info.isChoice ? std::nearbyint ((float) info.maxValue * stored) == std::nearbyint ((float) info.maxValue * shown)
                                           : std::abs (stored - shown) <= 0.00001f;
         if (! agrees)
             return "parameter " + info.parameterName + " shows " + juce::String (shown) + " for " + juce::String (stored);
@@ -82,7 +82,7 @@ inline juce::String findSlotDifference (const ProgramSlot& x, const ProgramSlot&
             const float before = x.values[(size_t) channel][(size_t) info.index];
             const float after = y.values[(size_t) channel][(size_t) info.index];
             const bool same = info.maxValue == 0 ? (before >= 0.5f) == (after >= 0.5f)
-                            : info.isChoice      ? std::nearbyint (48.0f * before) == std::nearbyint (48.0f * after)
+                            : info.isChoice      ? std::nearbyint ((float) info.maxValue * before) == std::nearbyint ((float) info.maxValue * after)
                                                  : std::abs (before - after) <= 0.000006f;
             if (! same)
                 return "channel " + juce::String (channel) + " " + info.parameterName + ": " + juce::String (before) + " became "

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 namespace
@@ -23,6 +24,7 @@ struct Row
     float normalisedDefault;
     const char* moduleSlotName;
     float moduleDefault;
+    int lastChoice = 48; // a choice's highest index
 };
 
 constexpr float unity = 0.80888f; // log(16.5)/log(32): gain 1.0
@@ -61,6 +63,9 @@ const Row expectedRows[] = {
     // Appended after the original 29.
     { "VPxP_002900", "formantOn", Kind::boolean, "Off", 0.0f, "FormantOn", 0.0f },
     { "VPxP_003000", "formantShift", Kind::number, "0.50000", 0.5f, "FormantShift", 0.5f },
+    { "VPxP_003100", "harmonyMode", Kind::choice, "Fixed", 0.0f, "HarmonyMode", 0.0f, 2 },
+    { "VPxP_003200", "harmonyKey", Kind::choice, "C", 0.0f, "HarmonyKey", 0.0f, 11 },
+    { "VPxP_003300", "harmonyScale", Kind::choice, "Major", 0.0f, "HarmonyScale", 0.0f, 7 },
 };
 static_assert (std::size (expectedRows) == Tavrik::Vexilor::numParameters);
 
@@ -108,8 +113,9 @@ TEST (ParameterTable, FreshInstanceShowsEveryRowAsTheHostAndTheEffectExpect)
         EXPECT_EQ (info.index, row);
         EXPECT_EQ (info.parameterName, expected.name);
         EXPECT_EQ (info.isChoice, expected.kind == Kind::choice);
-        EXPECT_EQ (info.maxValue, expected.kind == Kind::boolean ? 0 : expected.kind == Kind::choice ? 48 : 1);
-        const float expectedInitial = expected.kind == Kind::choice ? expected.normalisedDefault * 48.0f : expected.normalisedDefault;
+        EXPECT_EQ (info.maxValue, expected.kind == Kind::boolean ? 0 : expected.kind == Kind::choice ? expected.lastChoice : 1);
+        const float expectedInitial = expected.kind == Kind::choice ? expected.normalisedDefault * (float) expected.lastChoice
+                                                                    : expected.normalisedDefault;
         EXPECT_NEAR (info.initialValue, expectedInitial, 1.0e-5f);
 
         EXPECT_STREQ (processor.getModule().getParameterName (row), expected.moduleSlotName);
@@ -130,6 +136,44 @@ TEST (ParameterTable, SemitoneChoiceTexts)
     {
         EXPECT_EQ (choice->choices[index], text);
         EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (choice)->getText ((float) index / 48.0f, 10), text);
+    }
+}
+
+TEST (ParameterTable, HarmonyChoicesNameWhatTheEffectDoes)
+{
+    // The host's choice i of n is the value i / (n - 1); the effect must read
+    // the same choice from it, and the host show the engine's name for it.
+    VexilorPolyvoxeterAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    const auto& module = processor.getModule();
+
+    struct Case
+    {
+        int row;
+        int index;
+        const char* text;
+        std::function<int()> effectChoice;
+    };
+    const Case cases[] = {
+        { 31, 0, "Fixed", [&] { return (int) module.getHarmonyMode(); } },
+        { 31, 1, "Scale", [&] { return (int) module.getHarmonyMode(); } },
+        { 31, 2, "MIDI", [&] { return (int) module.getHarmonyMode(); } },
+        { 32, 1, "C#", [&] { return module.getHarmonyKey(); } },
+        { 32, 9, "A", [&] { return module.getHarmonyKey(); } },
+        { 32, 11, "B", [&] { return module.getHarmonyKey(); } },
+        { 33, 1, "Natural Minor", [&] { return module.getHarmonyScale(); } },
+        { 33, 3, "Melodic Minor", [&] { return module.getHarmonyScale(); } },
+        { 33, 7, "Minor Pentatonic", [&] { return module.getHarmonyScale(); } },
+    };
+    for (const auto& c : cases)
+    {
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.getParameterObject (c.row));
+        ASSERT_NE (choice, nullptr) << c.row;
+        choice->setValueNotifyingHost (choice->convertTo0to1 ((float) c.index));
+        EXPECT_EQ (choice->getIndex(), c.index) << c.text;
+        EXPECT_EQ (choice->getCurrentValueAsText(), c.text);
+        EXPECT_EQ (c.effectChoice(), c.index) << c.text;
+        EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (choice)->getValueForText (c.text), processor.getParameterObject (c.row)->getValue()) << c.text;
     }
 }
 
@@ -164,6 +208,9 @@ TEST (ParameterTable, ModuleMapsTheProcessorDefaultsToTheirSoundingValues)
         { "output gain", module.getOutputGain(), 1.0f, 1.0e-4f },
         { "formant switch", module.isFormantOn() ? 1.0f : 0.0f, 0.0f, 0.0f },
         { "formant shift", module.getFormantShift(), 0.0f, 1.0e-6f },
+        { "harmony mode (Fixed)", (float) module.getHarmonyMode(), (float) harmony::Mode::fixed, 0.0f },
+        { "harmony key (C)", (float) module.getHarmonyKey(), 0.0f, 0.0f },
+        { "harmony scale (Major)", (float) module.getHarmonyScale(), 0.0f, 0.0f },
     };
 
     for (const auto& c : cases)

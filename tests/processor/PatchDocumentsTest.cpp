@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 using namespace PatchTest;
 using Tavrik::Vexilor::numOriginalParameters;
@@ -84,7 +86,7 @@ protected:
                 {
                     const int n = info.index * 7 + program * 3 + channelNumber * 11;
                     const float stored = info.maxValue == 0 ? (float) (n % 2)
-                                       : info.isChoice      ? (float) (n % 49) / 48.0f
+                                       : info.isChoice      ? (float) (1 + n % info.maxValue) / (float) info.maxValue
                                                             : (float) ((n * 7919) % 100000) / 100000.0f;
                     p.programs[(size_t) program].values[(size_t) channelNumber][(size_t) info.index] = stored;
                 }
@@ -352,7 +354,8 @@ TEST_F (PatchDocuments, ChannelDiffersFromItsPresetOnlyAfterAMove)
         const float original = parameter->getValue();
         const auto& info = processor.parameterInfos[(size_t) row];
         const float moved = info.maxValue == 0 ? 1.0f - original
-                          : info.isChoice      ? (float) (std::fmod (std::round (original * 48.0f) + 1.0f, 49.0f) / 48.0)
+                          : info.isChoice      ? (float) (std::fmod (std::round (original * (float) info.maxValue) + 1.0f, (float) info.maxValue + 1.0f)
+                                                          / info.maxValue)
                                                : (original > 0.5f ? original - 0.001f : original + 0.001f);
 
         parameter->setValueNotifyingHost (moved);
@@ -647,12 +650,13 @@ TEST_F (PatchDocuments, BytesThatAreNotUtf8CostOneCharacterEach)
 }
 
 //==============================================================================
-// The formant rows, appended after the original 29: written only when they
-// differ from their defaults, read as their defaults when a document has none.
+// The rows appended after the original 29 (the formant and harmony settings):
+// written only when they differ from their defaults, read as their defaults
+// when a document has none.
 
 namespace
 {
-/** The "Value" elements of a channel written before the formant rows existed. */
+/** The "Value" elements of a channel written before the appended rows existed. */
 juce::String originalChannelValues()
 {
     const auto xml = juce::parseXML (freshPresetFile);
@@ -662,14 +666,34 @@ juce::String originalChannelValues()
     return values;
 }
 
-/** Every slot and channel with the formant on and shifted, as a session might hold them. */
-void setFormantEverywhere (Processor& p, float on, float shift)
+/** Every slot and channel with a row at a value, as a session might hold it. */
+void setEverywhere (Processor& p, int row, float value)
 {
     for (auto& program : p.programs)
         for (auto& values : program.values)
-            values[formantOn] = on, values[formantShift] = shift;
-    p.getParameterObject (formantOn)->setValueNotifyingHost (on);
-    p.getParameterObject (formantShift)->setValueNotifyingHost (shift);
+            values[(size_t) row] = value;
+    p.getParameterObject (row)->setValueNotifyingHost (value);
+}
+
+void setFormantEverywhere (Processor& p, float on, float shift)
+{
+    setEverywhere (p, formantOn, on);
+    setEverywhere (p, formantShift, shift);
+}
+
+/** What the effect makes of an appended row: the switch as 0 or 1, the shift
+    in semitones, a choice's index. */
+double effectReading (const Polyvoxeter& module, int row)
+{
+    switch (row)
+    {
+        case formantOn: return module.isFormantOn() ? 1.0 : 0.0;
+        case formantShift: return module.getFormantShift();
+        case harmonyMode: return (double) module.getHarmonyMode();
+        case harmonyKey: return module.getHarmonyKey();
+        case harmonyScale: return module.getHarmonyScale();
+        default: return -1.0;
+    }
 }
 
 juce::StringArray writtenProperties (const juce::XmlElement& channel)
@@ -681,11 +705,12 @@ juce::StringArray writtenProperties (const juce::XmlElement& channel)
 }
 } // namespace
 
-TEST_F (PatchDocuments, DocumentsWithoutTheFormantRowsLoadThemAtRest)
+TEST_F (PatchDocuments, DocumentsWithoutTheAppendedRowsLoadThemAtRest)
 {
-    // Whatever the slots held before, a document that names neither row (one
+    // Whatever the slots held before, a document that names none of them (one
     // written before they existed, or one of a channel at rest on them)
-    // leaves the formant off and unshifted.
+    // leaves the formant off and unshifted, and the voices on their fixed
+    // intervals with C major as the key.
     const auto oldValues = originalChannelValues();
     juce::String oldBank;
     for (int p = 0; p < 12; ++p)
@@ -709,77 +734,104 @@ TEST_F (PatchDocuments, DocumentsWithoutTheFormantRowsLoadThemAtRest)
           },
           1 },
     };
+    struct Row
+    {
+        int row;
+        float before; // in every slot before the load
+        float atRest;
+        double effect;
+    };
+    const Row rows[] = {
+        { formantOn, 1.0f, 0.0f, 0.0 },
+        { formantShift, 0.9f, 0.5f, 0.0 },
+        { harmonyMode, 1.0f, 0.0f, (double) harmony::Mode::fixed },
+        { harmonyKey, 9.0f / 11.0f, 0.0f, 0.0 },
+        { harmonyScale, 1.0f, 0.0f, 0.0 },
+    };
+    static_assert (std::size (rows) == numParameters - numOriginalParameters);
+
     for (const auto& c : cases)
     {
         Processor p;
         p.prepareToPlay (48000.0, 64);
-        setFormantEverywhere (p, 1.0f, 0.9f);
+        for (const auto& r : rows)
+            setEverywhere (p, r.row, r.before);
         c.load (p);
 
-        EXPECT_EQ (p.getProgramValue (formantOn), 0.0f) << c.what;
-        EXPECT_EQ (p.getProgramValue (formantShift), 0.5f) << c.what;
-        EXPECT_EQ (parameterValue (p, formantOn), 0.0f) << c.what;
-        EXPECT_EQ (parameterValue (p, formantShift), 0.5f) << c.what;
-        EXPECT_FALSE (p.getModule().isFormantOn()) << c.what;
-        EXPECT_EQ (p.getModule().getFormantShift(), 0.0f) << c.what;
-        for (int program = 0; program < c.programsLoaded; ++program)
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                EXPECT_EQ (p.programs[(size_t) program].values[(size_t) ch][formantOn], 0.0f) << c.what << " " << program << ch;
-                EXPECT_EQ (p.programs[(size_t) program].values[(size_t) ch][formantShift], 0.5f) << c.what << " " << program << ch;
-            }
+        for (const auto& r : rows)
+        {
+            const auto what = juce::String (c.what) + ", " + p.parameterInfos[(size_t) r.row].parameterName;
+            EXPECT_EQ (p.getProgramValue (r.row), r.atRest) << what;
+            EXPECT_EQ (parameterValue (p, r.row), r.atRest) << what;
+            EXPECT_EQ (effectReading (p.getModule(), r.row), r.effect) << what;
+            for (int program = 0; program < c.programsLoaded; ++program)
+                for (int ch = 0; ch < 2; ++ch)
+                    EXPECT_EQ (p.programs[(size_t) program].values[(size_t) ch][(size_t) r.row], r.atRest) << what << " " << program << ch;
+        }
         EXPECT_EQ (PatchFuzz::findInconsistency (p), "") << c.what;
     }
 }
 
-TEST_F (PatchDocuments, FormantSettingsRoundTripThroughPresetsStateAndPrograms)
+TEST_F (PatchDocuments, AppendedSettingsRoundTripThroughPresetsStateAndPrograms)
 {
-    struct Case
+    struct Setting
     {
-        float on, shift;
-        const char* writtenOn;    // nullptr: the row is left out
-        const char* writtenShift;
+        int row;
+        float value;
+        const char* written; // nullptr: the row is left out
+        double effect;
     };
-    const Case cases[] = {
-        { 1.0f, 0.625f, "true", "0.62500" },  // on, +3 semitones
-        { 1.0f, 0.41667f, "true", "0.41667" }, // on, -2 semitones
-        { 1.0f, 0.5f, "true", nullptr },
-        { 1.0f, 0.0f, "true", "0.00000" },
-        { 0.0f, 1.0f, nullptr, "1.00000" },    // shift kept while off
-        { 0.0f, 0.5f, nullptr, nullptr },
+    const auto scale = (double) harmony::Mode::scale, midi = (double) harmony::Mode::midi;
+    // Each case in row order; the rows it leaves out stay at their defaults.
+    const std::vector<Setting> cases[] = {
+        { { formantOn, 1.0f, "true", 1.0 }, { formantShift, 0.625f, "0.62500", 3.0 } },   // on, +3 semitones
+        { { formantOn, 1.0f, "true", 1.0 }, { formantShift, 0.41667f, "0.41667", -2.0 } }, // on, -2 semitones
+        { { formantOn, 1.0f, "true", 1.0 }, { formantShift, 0.5f, nullptr, 0.0 } },
+        { { formantOn, 1.0f, "true", 1.0 }, { formantShift, 0.0f, "0.00000", -12.0 } },
+        { { formantOn, 0.0f, nullptr, 0.0 }, { formantShift, 1.0f, "1.00000", 12.0 } }, // shift kept while off
+        { { formantOn, 0.0f, nullptr, 0.0 }, { formantShift, 0.5f, nullptr, 0.0 } },
+        // A minor, in Scale mode; MIDI mode, C minor pentatonic.
+        { { harmonyMode, 0.5f, "1", scale }, { harmonyKey, 9.0f / 11.0f, "9", 9.0 }, { harmonyScale, 1.0f / 7.0f, "1", 1.0 } },
+        { { harmonyMode, 1.0f, "2", midi }, { harmonyKey, 0.0f, nullptr, 0.0 }, { harmonyScale, 1.0f, "7", 7.0 } },
+        { { harmonyMode, 0.0f, nullptr, 0.0 }, { harmonyKey, 1.0f, "11", 11.0 } }, // key kept in Fixed mode
+        { { formantOn, 1.0f, "true", 1.0 }, { harmonyMode, 0.5f, "1", scale }, { harmonyScale, 4.0f / 7.0f, "4", 4.0 } },
     };
-    for (const auto& c : cases)
+
+    for (const auto& settings : cases)
     {
-        const auto what = juce::String (c.on) + " / " + juce::String (c.shift);
+        juce::String what;
         Processor source;
-        source.getParameterObject (formantOn)->setValueNotifyingHost (c.on);
-        source.getParameterObject (formantShift)->setValueNotifyingHost (c.shift);
+        for (const auto& s : settings)
+        {
+            source.getParameterObject (s.row)->setValueNotifyingHost (s.value);
+            what << source.parameterInfos[(size_t) s.row].parameterName << "=" << s.value << " ";
+        }
         source.getParameterObject (dryLevel)->setValueNotifyingHost (0.25f);
 
         // The preset document: the original rows in their order, then the
         // appended ones that are not at rest.
         const auto presetXml = source.createPatchXml (true);
         auto expectedNames = writtenProperties (*juce::parseXML (freshPresetFile)->getChildByName ("Properties"));
-        if (c.writtenOn != nullptr)
-            expectedNames.add ("formantOn");
-        if (c.writtenShift != nullptr)
-            expectedNames.add ("formantShift");
+        for (const auto& s : settings)
+            if (s.written != nullptr)
+                expectedNames.add (source.parameterInfos[(size_t) s.row].parameterName);
         const auto* properties = presetXml.getChildByName ("Properties");
         EXPECT_EQ (writtenProperties (*properties), expectedNames) << what;
-        if (c.writtenOn != nullptr)
-        {
-            EXPECT_EQ (properties->getChildByAttribute ("property", "formantOn")->getAllSubText(), c.writtenOn) << what;
-            EXPECT_EQ (properties->getChildByAttribute ("property", "formantOn")->getStringAttribute ("type"), "boolean") << what;
-        }
-        if (c.writtenShift != nullptr)
-            EXPECT_EQ (properties->getChildByAttribute ("property", "formantShift")->getAllSubText(), c.writtenShift) << what;
+        for (const auto& s : settings)
+            if (s.written != nullptr)
+            {
+                const auto* element = properties->getChildByAttribute ("property", source.parameterInfos[(size_t) s.row].parameterName);
+                EXPECT_EQ (element->getAllSubText(), s.written) << what;
+                EXPECT_EQ (element->getStringAttribute ("type"), s.row == formantOn ? "boolean" : "number") << what;
+            }
 
-        // Into processors whose formant settings were elsewhere.
+        // Into processors whose appended settings were all elsewhere.
         Processor viaPreset, viaState, viaProgram;
         for (auto* p : { &viaPreset, &viaState, &viaProgram })
         {
             p->prepareToPlay (48000.0, 64);
-            setFormantEverywhere (*p, 1.0f - c.on, 0.8f);
+            for (int row = numOriginalParameters; row < numParameters; ++row)
+                setEverywhere (*p, row, source.getParameterObject (row)->getValue() >= 0.5f ? 0.0f : 1.0f);
         }
         EXPECT_EQ (viaPreset.loadPatchXml (&presetXml, true), Result::presetApplied) << what;
         restoreState (viaState, savedState (source));
@@ -789,10 +841,13 @@ TEST_F (PatchDocuments, FormantSettingsRoundTripThroughPresetsStateAndPrograms)
 
         for (auto* p : { &viaPreset, &viaState, &viaProgram })
         {
-            EXPECT_EQ (p->getProgramValue (formantOn), c.on) << what;
-            EXPECT_NEAR (p->getProgramValue (formantShift), c.shift, 1.0e-5f) << what;
-            EXPECT_EQ (p->getModule().isFormantOn(), c.on >= 0.5f) << what;
-            EXPECT_NEAR (p->getModule().getFormantShift(), 24.0f * c.shift - 12.0f, 1.0e-3f) << what;
+            for (int row = numOriginalParameters; row < numParameters; ++row)
+            {
+                EXPECT_NEAR (p->getProgramValue (row), source.getProgramValue (row), 1.0e-5f) << what << row;
+                EXPECT_EQ (parameterValue (*p, row), parameterValue (source, row)) << what << row;
+            }
+            for (const auto& s : settings)
+                EXPECT_NEAR (effectReading (p->getModule(), s.row), s.effect, 1.0e-3) << what << s.row;
             EXPECT_FALSE (p->isDifferentFromPatch (&presetXml)) << what;
             EXPECT_EQ (PatchFuzz::findInconsistency (*p), "") << what;
         }
@@ -801,31 +856,45 @@ TEST_F (PatchDocuments, FormantSettingsRoundTripThroughPresetsStateAndPrograms)
     }
 }
 
-TEST_F (PatchDocuments, FormantRowsAtRestLeaveEveryDocumentAsItWas)
+TEST_F (PatchDocuments, AppendedRowsAtRestLeaveEveryDocumentAsItWas)
 {
     // Values that write as the defaults do are the defaults: a switch below
-    // half way, a shift within the documents' five decimals of the centre.
-    processor.programs[0].values[0][formantOn] = 0.3f;
-    processor.programs[0].values[0][formantShift] = 0.500004f;
+    // half way, a shift within the documents' five decimals of the centre, a
+    // choice nearer its first entry than its second.
+    auto& values = processor.programs[0].values[0];
+    values[formantOn] = 0.3f;
+    values[formantShift] = 0.500004f;
+    values[harmonyMode] = 0.2f;
+    values[harmonyKey] = 0.04f;
+    values[harmonyScale] = 0.06f;
     EXPECT_EQ (processor.createPatchXml (true).toString(), freshPresetFile);
     EXPECT_FALSE (processor.isDifferentFromPatch (juce::parseXML (freshPresetFile).get()));
 
     // In a bank, only the channel that is not at rest names the rows.
     fillBank (processor);
     setFormantEverywhere (processor, 0.0f, 0.5f);
+    for (int row : { harmonyMode, harmonyKey, harmonyScale })
+        setEverywhere (processor, row, 0.0f);
     processor.programs[3].values[1][formantShift] = 0.75f;
+    processor.programs[5].values[0][harmonyScale] = 3.0f / 7.0f;
     const auto bank = processor.createPatchXml (false);
     const auto text = bank.toString();
     EXPECT_EQ (text.indexOf ("formantShift"), text.lastIndexOf ("formantShift"));
+    EXPECT_EQ (text.indexOf ("harmonyScale"), text.lastIndexOf ("harmonyScale"));
     EXPECT_FALSE (text.contains ("formantOn"));
-    const auto* changed = bank.getChildByName ("Properties")->getChildElement (3)->getChildElement (1);
-    EXPECT_EQ (changed->getChildByAttribute ("property", "formantShift")->getAllSubText(), "0.75000");
+    EXPECT_FALSE (text.contains ("harmonyMode"));
+    EXPECT_FALSE (text.contains ("harmonyKey"));
+    const auto* programs = bank.getChildByName ("Properties");
+    EXPECT_EQ (programs->getChildElement (3)->getChildElement (1)->getChildByAttribute ("property", "formantShift")->getAllSubText(), "0.75000");
+    EXPECT_EQ (programs->getChildElement (5)->getChildElement (0)->getChildByAttribute ("property", "harmonyScale")->getAllSubText(), "3");
 }
 
-TEST_F (PatchDocuments, AChannelWithTheFormantOnDiffersFromADocumentWithoutIt)
+TEST_F (PatchDocuments, AChannelAwayFromAnAppendedDefaultDiffersFromADocumentWithoutIt)
 {
     const auto original = juce::parseXML (freshPresetFile);
-    const std::pair<int, float> moves[] = { { formantOn, 1.0f }, { formantShift, 0.51f }, { formantShift, 0.0f } };
+    const std::pair<int, float> moves[] = { { formantOn, 1.0f },          { formantShift, 0.51f },    { formantShift, 0.0f },
+                                            { harmonyMode, 0.5f },        { harmonyMode, 1.0f },      { harmonyKey, 1.0f / 11.0f },
+                                            { harmonyScale, 1.0f / 7.0f } };
     for (const auto& [row, moved] : moves)
     {
         processor.getParameterObject (row)->setValueNotifyingHost (moved);
@@ -833,6 +902,18 @@ TEST_F (PatchDocuments, AChannelWithTheFormantOnDiffersFromADocumentWithoutIt)
         processor.getParameterObject (row)->setValueNotifyingHost (processor.parameterInfos[(size_t) row].normalisedDefault());
         EXPECT_FALSE (processor.isDifferentFromPatch (original.get())) << row;
     }
+}
+
+TEST_F (PatchDocuments, AChoiceDiffersFromADocumentOnlyByItsIndex)
+{
+    // A host may set a choice anywhere between its steps; the channel then
+    // holds that value, which is the same setting as the index it rounds to.
+    const auto document = Processor::parsePatchText (presetDocument (value ("harmonyKey", "9") + value ("pitch2SemiTone", "31")));
+    processor.getParameterObject (harmonyKey)->setValueNotifyingHost (8.8f / 11.0f);
+    processor.getParameterObject (pitch2SemiTone)->setValueNotifyingHost (31.2f / 48.0f);
+    EXPECT_FALSE (processor.isDifferentFromPatch (document.get()));
+    processor.getParameterObject (harmonyKey)->setValueNotifyingHost (8.4f / 11.0f);
+    EXPECT_TRUE (processor.isDifferentFromPatch (document.get()));
 }
 
 TEST (PatchText, OnlyPlainMarkupOfModestDepthIsParsed)

@@ -22,7 +22,10 @@ enum Row
     lowpassQ = 27,
     level = 28,
     formantOn = 29,
-    formantShift = 30
+    formantShift = 30,
+    harmonyMode = 31,
+    harmonyKey = 32,
+    harmonyScale = 33
 };
 
 inline juce::String value (const juce::String& name, const juce::String& text, const juce::String& type = "number")

@@ -23,6 +23,18 @@ protected:
 
     float parameterValue (int row) const { return processor.getParameterObject (row)->getValue(); }
 
+    /** row / 48, or for the harmony choices a step of theirs, so the parameter holds it exactly. */
+    static float recognisableValue (int row)
+    {
+        const auto& spec = Tavrik::Vexilor::parameterTable[(size_t) row];
+        if (spec.kind == Tavrik::Vexilor::ParameterSpec::Kind::choice)
+        {
+            const int last = spec.choiceTexts().size() - 1;
+            return (float) (1 + row % last) / (float) last;
+        }
+        return (float) row / 48.0f;
+    }
+
     // Gives program 5, channel B a recognisable set of values.
     void fillProgramFive()
     {
@@ -30,7 +42,7 @@ protected:
         program.activeChannel = 1;
         program.presetPath[1] = "C:\\Users\\someone\\Documents\\Tavrik\\Presets\\VexilorPolyvoxeter\\Choir\\Fifths.tvxp";
         for (int row = 0; row < numParameters; ++row)
-            program.values[1][(size_t) row] = row == 0 ? 1.0f : (float) row / 48.0f;
+            program.values[1][(size_t) row] = row == 0 ? 1.0f : recognisableValue (row);
     }
 };
 } // namespace
@@ -141,7 +153,7 @@ TEST_F (Programs, EveryBulkChangeAnnouncesAllValuesToTheHost)
     {
         if (Tavrik::Vexilor::parameterTable[(size_t) row].kind == Tavrik::Vexilor::ParameterSpec::Kind::boolean)
             return row % 2 == 0 ? 1.0f : 0.0f;
-        return (float) row / 48.0f;
+        return recognisableValue (row);
     };
     auto& source = processor.programs[5];
     for (int row = 0; row < numParameters; ++row)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using namespace Tavrik::Vexilor;
@@ -39,7 +41,12 @@ INSTANTIATE_TEST_SUITE_P (EveryDisplay, WindowText,
         TextCase { 26, 0.0, "100.00 Hz" }, TextCase { 26, 1.0, "20000.00 Hz" },
         TextCase { 29, 0.0, "Off" }, TextCase { 29, 1.0, "On" },
         TextCase { 30, 0.5, "0.0 st" }, TextCase { 30, 0.499999, "0.0 st" }, TextCase { 30, 0.625, "+3.0 st" },
-        TextCase { 30, 0.39583, "-2.5 st" }, TextCase { 30, 0.0, "-12.0 st" }, TextCase { 30, 1.0, "+12.0 st" }));
+        TextCase { 30, 0.39583, "-2.5 st" }, TextCase { 30, 0.0, "-12.0 st" }, TextCase { 30, 1.0, "+12.0 st" },
+        TextCase { 31, 0.0, "Fixed" }, TextCase { 31, 0.5, "Scale" }, TextCase { 31, 1.0, "MIDI" }, TextCase { 31, 0.74, "Scale" },
+        TextCase { 32, 0.0, "C" }, TextCase { 32, 1.0 / 11.0, "C#" }, TextCase { 32, 9.0 / 11.0, "A" }, TextCase { 32, 1.0, "B" },
+        TextCase { 33, 0.0, "Major" }, TextCase { 33, 1.0 / 7.0, "Natural Minor" }, TextCase { 33, 2.0 / 7.0, "Harmonic Minor" },
+        TextCase { 33, 3.0 / 7.0, "Melodic Minor" }, TextCase { 33, 4.0 / 7.0, "Dorian" }, TextCase { 33, 5.0 / 7.0, "Mixolydian" },
+        TextCase { 33, 6.0 / 7.0, "Major Pentatonic" }, TextCase { 33, 1.0, "Minor Pentatonic" }));
 
 struct InverseCase
 {
@@ -97,7 +104,7 @@ TEST (ValueTextInverse, ReadsNumbersAsTheSliderDoes)
 
 constexpr int onBypassRow = 0, dryLevelRow = 2, dryPanningRow = 3, pitch1PanningRow = 5, pitch1SemiToneRow = 6,
               detuneCentRow = 19, detuneLevelRow = 20, attackRow = 24, lowpassFreqRow = 26, formantOnRow = 29,
-              formantShiftRow = 30;
+              formantShiftRow = 30, harmonyModeRow = 31, harmonyKeyRow = 32, harmonyScaleRow = 33;
 
 struct TypedCase
 {
@@ -184,7 +191,17 @@ INSTANTIATE_TEST_SUITE_P (
         TypedCase { formantShiftRow, "0", R::value, 0.5 }, TypedCase { formantShiftRow, "-12st", R::value, 0.0 },
         TypedCase { formantShiftRow, "+12.0 st", R::value, 1.0 }, TypedCase { formantShiftRow, "13", R::outOfRange, 0 },
         TypedCase { formantShiftRow, "-12.5 st", R::outOfRange, 0 }, TypedCase { formantShiftRow, "3 dB", R::unreadable, 0 },
-        TypedCase { formantShiftRow, "0x3", R::unreadable, 0 }, TypedCase { formantShiftRow, "st", R::unreadable, 0 }));
+        TypedCase { formantShiftRow, "0x3", R::unreadable, 0 }, TypedCase { formantShiftRow, "st", R::unreadable, 0 },
+        // Harmony choices: their names, in any case, nothing else.
+        TypedCase { harmonyModeRow, "Scale", R::value, 0.5 }, TypedCase { harmonyModeRow, "midi", R::value, 1.0 },
+        TypedCase { harmonyModeRow, " FIXED ", R::value, 0.0 }, TypedCase { harmonyModeRow, "1", R::unreadable, 0 },
+        TypedCase { harmonyModeRow, "Scales", R::unreadable, 0 }, TypedCase { harmonyModeRow, "", R::unreadable, 0 },
+        TypedCase { harmonyKeyRow, "A", R::value, 9.0 / 11.0 }, TypedCase { harmonyKeyRow, "c#", R::value, 1.0 / 11.0 },
+        TypedCase { harmonyKeyRow, "B", R::value, 1.0 }, TypedCase { harmonyKeyRow, "H", R::unreadable, 0 },
+        TypedCase { harmonyKeyRow, "C#m", R::unreadable, 0 },
+        TypedCase { harmonyScaleRow, "Natural Minor", R::value, 1.0 / 7.0 },
+        TypedCase { harmonyScaleRow, "minor pentatonic", R::value, 1.0 },
+        TypedCase { harmonyScaleRow, "Minor", R::unreadable, 0 }, TypedCase { harmonyScaleRow, "NaturalMinor", R::unreadable, 0 }));
 
 TEST (TypedText, EveryTextTheWindowShowsReadsBackToItsValue)
 {
@@ -207,6 +224,30 @@ TEST (TypedText, AcceptedTextsNameTheRange)
     EXPECT_EQ (ValueText::acceptedTextsForRow (detuneCentRow), "-50..50 cents");
     EXPECT_EQ (ValueText::acceptedTextsForRow (pitch1PanningRow), "L100..C..R100, or 0..1");
     EXPECT_EQ (ValueText::acceptedTextsForRow (formantShiftRow), "-12..+12 st");
+    EXPECT_EQ (ValueText::acceptedTextsForRow (harmonyModeRow), "Fixed|Scale|MIDI");
+    EXPECT_EQ (ValueText::acceptedTextsForRow (harmonyKeyRow), "C|C#|D|D#|E|F|F#|G|G#|A|A#|B");
+}
+
+TEST (ValueTextInverse, ChoiceTextNamesTheChoiceTheEffectMakes)
+{
+    // Between the steps too: a host may send any value.
+    struct Case
+    {
+        int row, count;
+        std::function<const char* (int)> name;
+    };
+    const Case cases[] = {
+        { harmonyModeRow, harmony::numModes, [] (int i) { return harmony::modeName ((harmony::Mode) i); } },
+        { harmonyKeyRow, harmony::numKeys, harmony::keyName },
+        { harmonyScaleRow, harmony::numScales, harmony::scaleName },
+    };
+    for (const auto& c : cases)
+        for (int step = 0; step <= 100; ++step)
+        {
+            const double value = step / 100.0;
+            EXPECT_EQ (ValueText::textForRow (c.row, value), c.name (Polyvoxeter::choiceFromNormalised ((float) value, c.count)))
+                << c.row << " at " << value;
+        }
 }
 
 TEST (ValueTextInverse, FormantShiftTextNamesTheShiftTheEffectMakes)

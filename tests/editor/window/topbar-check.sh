@@ -29,8 +29,9 @@ shot() { # name
   screenshot "$artefacts/topbar-$1.png"
 }
 param_lines() { grep -c '^param ' "$work/host.out"; }
-# Every host parameter: the original 29 and the formant switch and shift.
-parameters=31
+# Every host parameter: the original 29, the formant switch and shift, and
+# the harmony mode, key and scale.
+parameters=34
 
 shot bar
 

@@ -53,6 +53,9 @@ const ExpectedParameter expectedParameters[] = {
     // Appended after the original 29: hosts keep those where they were.
     { "VPxP_002900", "formantOn", "Off" },
     { "VPxP_003000", "formantShift", "0.5" },
+    { "VPxP_003100", "harmonyMode", "Fixed" },
+    { "VPxP_003200", "harmonyKey", "C" },
+    { "VPxP_003300", "harmonyScale", "Major" },
 };
 constexpr int numExpected = (int) std::size (expectedParameters);
 
