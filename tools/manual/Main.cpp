@@ -164,14 +164,6 @@ int writeFacts (const juce::File& folder)
         return 1;
     }
 
-    // A parameter the tables leave out would be missing from the manual.
-    if (controlDescriptions().size() != (size_t) Tavrik::Vexilor::numParameters)
-    {
-        std::cerr << "polyvoxeter-manual-facts: " << controlDescriptions().size() << " controls described for "
-                  << Tavrik::Vexilor::numParameters << " parameters\n";
-        return 1;
-    }
-
     VexilorPolyvoxeterAudioProcessor processor;
     const bool written = writeText (folder.getChildFile ("controls-front.rst"), controlTable (processor, false))
                          && writeText (folder.getChildFile ("controls-settings.rst"), controlTable (processor, true))
@@ -191,6 +183,9 @@ int printExpectedText()
         const auto row = describeControl (processor, description);
         std::cout << row.parameterName << "\n" << row.control << "\n" << row.range << "\n" << row.defaultValue << "\n";
     }
+    // Every host parameter, so one the control tables leave out is missed.
+    for (const auto& parameter : Tavrik::Vexilor::parameterTable)
+        std::cout << parameter.name << "\n";
     for (auto rate : latencyTableRates())
     {
         std::cout << rateText (rate) << "\n";
