@@ -2,6 +2,8 @@
 
 #include "SmoothVolume.h"
 
+#include <algorithm>
+
 using namespace Tavrik::Vexilor;
 
 namespace
@@ -28,6 +30,33 @@ void makeInputSafe (float* samples, int numSamples)
         else
             samples[i] = juce::jlimit (-Polyvoxeter::inputLimit, Polyvoxeter::inputLimit, x);
     }
+}
+
+// What a block's MIDI means for the keys, read from the raw bytes (a
+// MidiMessage of a long system exclusive message would allocate).
+enum class KeyEvent
+{
+    none,
+    down,
+    up,
+    allUp
+};
+
+KeyEvent keyEventOf (const juce::MidiMessageMetadata& event, int& key)
+{
+    if (event.numBytes < 3)
+        return KeyEvent::none;
+    const int status = event.data[0] & 0xf0;
+    key = event.data[1] & 0x7f;
+    const int third = event.data[2];
+    if (status == 0x90)
+        return third > 0 ? KeyEvent::down : KeyEvent::up; // velocity 0 is a release
+    if (status == 0x80)
+        return KeyEvent::up;
+    // All sound off and all notes off.
+    if (status == 0xb0 && (key == 120 || key == 123))
+        return KeyEvent::allUp;
+    return KeyEvent::none;
 }
 } // namespace
 
@@ -58,6 +87,11 @@ void VexilorPolyvoxeterAudioProcessor::prepareToPlay (double sampleRate, int sam
     bypassRampCounter = bypassRampLength;
     bypassRampStep = 1.0f / (float) bypassRampLength;
 
+    // Keys held before the host stopped us are let go when it starts again.
+    heldKeys.fill (false);
+    keysOutOfStep = true;
+    transportWasPlaying = false;
+
     module.setSampleRate ((float) sampleRate);
     module.setBlockSize (preparedBlockSize, reallocate);
 
@@ -81,8 +115,102 @@ void VexilorPolyvoxeterAudioProcessor::announceAllValuesToTheWrapper()
 }
 
 // Audio thread.
-void VexilorPolyvoxeterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VexilorPolyvoxeterAudioProcessor::passKeysToModule (const juce::MidiBuffer& midi, bool effectReady)
 {
+    bool releaseAll = keyReleaseRequested.exchange (false);
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+        {
+            releaseAll = releaseAll || (transportWasPlaying && ! position->getIsPlaying());
+            transportWasPlaying = position->getIsPlaying();
+        }
+    if (releaseAll)
+    {
+        heldKeys.fill (false);
+        keysOutOfStep = true;
+    }
+
+    if (! effectReady)
+    {
+        for (const auto event : midi)
+        {
+            int key = 0;
+            switch (keyEventOf (event, key))
+            {
+                case KeyEvent::down: heldKeys[(size_t) key] = true; keysOutOfStep = true; break;
+                case KeyEvent::up: heldKeys[(size_t) key] = false; keysOutOfStep = true; break;
+                case KeyEvent::allUp: heldKeys.fill (false); keysOutOfStep = true; break;
+                case KeyEvent::none: break;
+            }
+        }
+        return;
+    }
+
+    if (keysOutOfStep)
+    {
+        module.releaseAllKeys();
+        for (int key = 0; key < (int) heldKeys.size(); ++key)
+            if (heldKeys[(size_t) key])
+                module.keyDown (key);
+        keysOutOfStep = false;
+    }
+
+    // The block is the effect's unit of time: keys pressed in it without a
+    // release between them count as pressed together and go lowest first, so
+    // the voices take them in pitch order.
+    std::array<int, 128> pressed; // a key enters once until released: 128 always suffice
+    size_t numPressed = 0;
+    const auto pressTogether = [&]
+    {
+        std::sort (pressed.begin(), pressed.begin() + (std::ptrdiff_t) numPressed);
+        for (size_t i = 0; i < numPressed; ++i)
+            module.keyDown (pressed[i]);
+        numPressed = 0;
+    };
+
+    for (const auto event : midi)
+    {
+        int key = 0;
+        switch (keyEventOf (event, key))
+        {
+            case KeyEvent::down:
+                // A key already held (from another channel, say) is not pressed twice.
+                if (! heldKeys[(size_t) key])
+                {
+                    heldKeys[(size_t) key] = true;
+                    pressed[numPressed++] = key;
+                }
+                break;
+
+            case KeyEvent::up:
+                pressTogether();
+                if (heldKeys[(size_t) key])
+                {
+                    heldKeys[(size_t) key] = false;
+                    module.keyUp (key);
+                }
+                break;
+
+            case KeyEvent::allUp:
+                numPressed = 0;
+                heldKeys.fill (false);
+                module.releaseAllKeys();
+                break;
+
+            case KeyEvent::none:
+                break;
+        }
+    }
+    pressTogether();
+}
+
+// Audio thread.
+void VexilorPolyvoxeterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // Keys first: they belong to this block's sound, and a suspended or
+    // silent block must not lose a release.
+    passKeysToModule (midi, prepared && ! isSuspended());
+
     const bool on = isEffectOn();
     if (latencyForCurrentSettings() != publishedLatency)
         latencyChangePending = true;

@@ -97,8 +97,12 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    /** A host that stops processing (VST3) lets go of every key; any thread. */
+    void reset() override { keyReleaseRequested = true; }
+
     double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
+    /** Keys steer the voices in MIDI harmony mode. */
+    bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
 
@@ -231,6 +235,11 @@ public:
     juce::String presetExtension { "tvxp" };
 
 private:
+    /** Hands a block's keys to the effect before the block; audio thread. With
+        the effect not ready (unprepared, or suspended while another thread
+        rebuilds it) only the held keys are noted, and the effect is told them
+        with the next block it plays. */
+    void passKeysToModule (const juce::MidiBuffer& midi, bool effectReady);
     /** Runs the effect and the on/bypass crossfade over a block no longer than the prepared size. */
     void processChunk (float* left, float* right, bool monoToStereo, int numSamples);
     /** Sets every parameter, host notified, from the current program's active channel and rebuilds the effect. */
@@ -270,6 +279,13 @@ private:
     float bypassIncrement = 0.0f;
     float bypassMix = 1.0f;
     float bypassTarget = 1.0f;
+
+    // MIDI keys (audio thread): the keys held, whether the effect has yet to
+    // be told of them, and the transport's last state (its stop lets go of them).
+    std::array<bool, 128> heldKeys {};
+    bool keysOutOfStep = false;
+    bool transportWasPlaying = false;
+    Relaxed<bool> keyReleaseRequested { false };
 
     // The audio thread only flags a latency change: telling the host takes a
     // lock and posts messages, which the message thread does.

@@ -767,3 +767,191 @@ TEST_F (Callback, AnLv2HostIsToldEveryValueWhenThePlugInIsPreparedOtherFormatsNo
         }
     }
 }
+
+//==============================================================================
+// MIDI keys: in MIDI harmony mode they choose the voices' notes.
+
+namespace
+{
+/** A host transport that is playing or stopped. */
+struct Transport : juce::AudioPlayHead
+{
+    bool playing = true;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        return info;
+    }
+};
+
+using Sounding = std::array<bool, 4>;
+
+/** A processor in MIDI mode over a sung-like A3 (a phase-continuous
+    sawtooth, which the pitch tracker follows), played block by block. */
+struct KeyRig
+{
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 512;
+    static constexpr int inputNote = 57; // A3
+    static constexpr int harmonyModeRow = 31;
+
+    VexilorPolyvoxeterAudioProcessor processor;
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+
+    KeyRig()
+    {
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+        set (harmonyModeRow, 1.0f); // MIDI
+    }
+
+    void set (int row, float value) { processor.getParameterObject (row)->setValueNotifyingHost (value); }
+
+    /** One block of the input with the events at its start; returns the left output. */
+    std::vector<float> play (std::initializer_list<juce::MidiMessage> events = {})
+    {
+        const double frequency = 440.0 * std::pow (2.0, (inputNote - 69) / 12.0);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            double s = 0.0;
+            for (int k = 1; k * frequency < 8000.0; ++k)
+                s += 0.2 * std::sin (k * phase) / k;
+            phase = std::fmod (phase + twoPi * frequency / rate, twoPi);
+            buffer.setSample (0, i, (float) s);
+            buffer.setSample (1, i, (float) s);
+        }
+        midi.clear();
+        for (const auto& event : events)
+            midi.addEvent (event, 0);
+        processor.processBlock (buffer, midi);
+        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize };
+    }
+
+    std::vector<float> playFor (double seconds)
+    {
+        std::vector<float> output;
+        for (int block = 0; block < (int) (seconds * rate / blockSize); ++block)
+        {
+            const auto out = play();
+            output.insert (output.end(), out.begin(), out.end());
+        }
+        return output;
+    }
+
+    Sounding sounding() const
+    {
+        const auto& module = processor.getModule();
+        return { module.isVoiceSounding (0), module.isVoiceSounding (1), module.isVoiceSounding (2), module.isVoiceSounding (3) };
+    }
+
+    int sungNote (int voice) const { return inputNote + processor.getModule().getSungInterval (voice); }
+};
+} // namespace
+
+TEST (Keys, KeysPressedInOneBlockGoToTheVoicesLowestFirst)
+{
+    KeyRig rig;
+    rig.playFor (0.3);
+    EXPECT_EQ (rig.sounding(), (Sounding { false, false, false, false }));
+
+    // E5 arrives before C5 in the block; C5 still takes the first voice.
+    rig.play ({ juce::MidiMessage::noteOn (1, 76, 0.8f), juce::MidiMessage::noteOn (2, 72, 0.8f) });
+    rig.playFor (0.3);
+    EXPECT_EQ (rig.sounding(), (Sounding { true, true, false, false }));
+    EXPECT_EQ (rig.sungNote (0), 72);
+    EXPECT_EQ (rig.sungNote (1), 76);
+
+    // A key pressed in a later block takes the next free voice, even below the others.
+    rig.play ({ juce::MidiMessage::noteOn (1, 60, 0.8f) });
+    rig.playFor (0.1);
+    EXPECT_EQ (rig.sounding(), (Sounding { true, true, true, false }));
+    EXPECT_EQ (rig.sungNote (2), 60);
+}
+
+TEST (Keys, TheVoiceSingsTheKeysPitch)
+{
+    KeyRig rig;
+    rig.set (2, 0.0f);  // dry level
+    rig.set (20, 0.0f); // detune level
+    rig.set (4, 1.0f);  // voice 1 level
+    rig.playFor (0.3);
+    const auto before = rig.playFor (0.2);
+    rig.play ({ juce::MidiMessage::noteOn (1, 69, 1.0f) }); // A4, an octave above the input
+    rig.playFor (0.3);
+    const auto held = rig.playFor (0.2);
+
+    EXPECT_LT (rms (before.data(), before.size()), 1.0e-4);
+    EXPECT_NEAR (dominantFrequency (held.data(), held.size(), KeyRig::rate, 100.0, 2000.0), 440.0, 2.0);
+}
+
+TEST (Keys, EveryWayOfLettingGoReleasesTheVoices)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (KeyRig&)> release;
+        Sounding afterwards;
+    };
+    using Message = juce::MidiMessage;
+    const Case cases[] = {
+        { "note-off", [] (KeyRig& k) { k.play ({ Message::noteOff (1, 72) }); }, { false, true, false, false } },
+        { "note-on at velocity 0", [] (KeyRig& k) { k.play ({ Message::noteOn (1, 72, (juce::uint8) 0) }); }, { false, true, false, false } },
+        { "note-off on another channel", [] (KeyRig& k) { k.play ({ Message::noteOff (16, 76) }); }, { true, false, false, false } },
+        { "all notes off", [] (KeyRig& k) { k.play ({ Message::allNotesOff (1) }); }, { false, false, false, false } },
+        { "all sound off", [] (KeyRig& k) { k.play ({ Message::allSoundOff (3) }); }, { false, false, false, false } },
+        { "a key pressed and let go in one block",
+          [] (KeyRig& k) { k.play ({ Message::noteOn (1, 60, 0.5f), Message::noteOff (1, 60) }); },
+          { true, true, false, false } },
+        { "the host's reset", [] (KeyRig& k) { k.processor.reset(); }, { false, false, false, false } },
+        { "the transport stopping",
+          [] (KeyRig& k)
+          {
+              Transport transport;
+              k.processor.setPlayHead (&transport);
+              k.play();
+              transport.playing = false;
+              k.play();
+              k.processor.setPlayHead (nullptr);
+          },
+          { false, false, false, false } },
+        { "released while processing was held",
+          [] (KeyRig& k)
+          {
+              const VexilorPolyvoxeterAudioProcessor::ScopedSuspension suspension (k.processor);
+              k.play ({ Message::noteOff (1, 76) });
+          },
+          { true, false, false, false } },
+        { "the host preparing again", [] (KeyRig& k) { k.processor.prepareToPlay (KeyRig::rate, KeyRig::blockSize); },
+          { false, false, false, false } },
+        { "other MIDI", [] (KeyRig& k) { k.play ({ Message::controllerEvent (1, 64, 127), Message::pitchWheel (1, 0) }); },
+          { true, true, false, false } },
+    };
+    for (const auto& c : cases)
+    {
+        KeyRig rig;
+        rig.play ({ Message::noteOn (1, 72, 0.8f), Message::noteOn (1, 76, 0.8f) });
+        rig.play();
+        ASSERT_EQ (rig.sounding(), (Sounding { true, true, false, false })) << c.what;
+
+        // The effect reports a block's gates as the next one starts.
+        c.release (rig);
+        rig.play();
+        rig.play();
+        EXPECT_EQ (rig.sounding(), c.afterwards) << c.what;
+    }
+}
+
+TEST (Keys, AKeyPressedWhileProcessingWasHeldSoundsWhenItPlaysAgain)
+{
+    KeyRig rig;
+    {
+        const VexilorPolyvoxeterAudioProcessor::ScopedSuspension suspension (rig.processor);
+        rig.play ({ juce::MidiMessage::noteOn (1, 64, 0.8f) });
+    }
+    rig.play();
+    rig.play();
+    EXPECT_EQ (rig.sounding(), (Sounding { true, false, false, false }));
+}

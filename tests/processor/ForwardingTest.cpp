@@ -91,7 +91,7 @@ TEST (Identity, WhatTheHostAsks)
 {
     VexilorPolyvoxeterAudioProcessor processor;
     EXPECT_EQ (processor.getName(), "Vexilor Polyvoxeter");
-    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_TRUE (processor.acceptsMidi()); // keys for MIDI harmony mode
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iostream>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -104,14 +105,22 @@ void checkParameters (juce::AudioPluginInstance& plugin, bool isVst3)
         return false;
     };
 
+    // The VST3 wrapper stands in 16 x 130 parameters for MIDI controllers,
+    // which VST3 hosts pass to a plug-in only as parameter changes: counted,
+    // not listed.
     juce::Array<juce::AudioProcessorParameter*> ours;
+    int midiControllerStandIns = 0;
     for (auto* parameter : plugin.getParameters())
     {
         if (isOurs (parameter))
             ours.add (parameter);
+        else if (parameter->getName (64).startsWith ("MIDI CC "))
+            ++midiControllerStandIns;
         else
             std::cout << "   parameter added by the wrapper: " << parameter->getName (64) << "\n";
     }
+    if (midiControllerStandIns > 0)
+        std::cout << "   parameters added by the wrapper for MIDI controllers: " << midiControllerStandIns << "\n";
 
     check (ours.size() == numExpected, juce::String (numExpected) + " parameters of ours (found " + juce::String (ours.size()) + ")");
 
@@ -424,6 +433,75 @@ void checkRenderMatchesReference (juce::AudioPluginFormat& format, const juce::P
                + juce::String (peak, 4) + ", largest difference " + juce::String (largestDifference, 8) + ")");
 }
 
+//==============================================================================
+// Keys: MIDI reaches the plug-in through the format's event input (the VST3
+// event bus, the LV2 MIDI port) and, in MIDI harmony mode, gives a voice its note.
+
+/** Magnitude of one frequency in a stretch of samples (Hann-windowed DFT). */
+double magnitudeAt (const std::vector<float>& samples, double frequency, double sampleRate)
+{
+    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    double re = 0.0, im = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double w = (0.5 - 0.5 * std::cos (twoPi * (double) i / (double) samples.size())) * samples[i];
+        re += w * std::cos (twoPi * frequency * (double) i / sampleRate);
+        im -= w * std::sin (twoPi * frequency * (double) i / sampleRate);
+    }
+    return std::sqrt (re * re + im * im) / (double) samples.size();
+}
+
+void checkKeys (juce::AudioPluginFormat& format, const juce::PluginDescription& description, bool isVst3)
+{
+    auto plugin = createPreparedInstance (format, description);
+    auto* mode = plugin != nullptr ? findOurParameter (*plugin, "VPxP_003100", isVst3) : nullptr;
+    check (mode != nullptr, "an instance with the harmony mode for the key check");
+    if (mode == nullptr)
+        return;
+    mode->setValueNotifyingHost (1.0f); // MIDI
+    deliverChanges (*plugin);
+
+    // A sawtooth at A3 (220 Hz) in; C5 (523.25 Hz) lies between its harmonics.
+    constexpr double sampleRate = 48000.0, input = 220.0, key = 523.25;
+    juce::AudioBuffer<float> buffer (2, 512);
+    double phase = 0.0;
+    const auto play = [&] (const juce::MidiBuffer& events, int blocks)
+    {
+        std::vector<float> output;
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                double sample = 0.0;
+                for (int k = 1; k * input < 8000.0; ++k)
+                    sample += 0.2 * std::sin (k * phase) / k;
+                phase = std::fmod (phase + 2.0 * juce::MathConstants<double>::pi * input / sampleRate, 1000.0 * juce::MathConstants<double>::pi);
+                buffer.setSample (0, i, (float) sample);
+                buffer.setSample (1, i, (float) sample);
+            }
+            juce::MidiBuffer midi (block == 0 ? events : juce::MidiBuffer());
+            plugin->processBlock (buffer, midi);
+            output.insert (output.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + buffer.getNumSamples());
+        }
+        // The last 8192 samples, once the voices have settled.
+        return std::vector<float> (output.end() - 8192, output.end());
+    };
+
+    juce::MidiBuffer press, release;
+    press.addEvent (juce::MidiMessage::noteOn (1, 72, 0.8f), 0);
+    release.addEvent (juce::MidiMessage::noteOff (1, 72), 0);
+
+    const auto before = magnitudeAt (play ({}, 40), key, sampleRate);
+    const auto held = magnitudeAt (play (press, 40), key, sampleRate);
+    const auto after = magnitudeAt (play (release, 40), key, sampleRate);
+    plugin->releaseResources();
+
+    const auto dB = [] (double ratio) { return juce::String (20.0 * std::log10 (juce::jmax (ratio, 1.0e-12)), 1); };
+    check (held > 30.0 * before && held > 30.0 * after,
+           "a held key sounds through the MIDI input (C5 at " + dB (held / before) + " dB over no key, "
+               + dB (held / after) + " dB over after its release)");
+}
+
 void checkInstance (juce::AudioPluginFormat& format, const juce::PluginDescription& description, bool isVst3)
 {
     std::cout << format.getName() << ": " << description.name << " by " << description.manufacturerName
@@ -437,11 +515,12 @@ void checkInstance (juce::AudioPluginFormat& format, const juce::PluginDescripti
 
     check (plugin->getName() == "Vexilor Polyvoxeter", "name \"" + plugin->getName() + "\"");
     check (! description.isInstrument, "an effect, not an instrument");
-    check (! plugin->acceptsMidi() && ! plugin->producesMidi(), "no MIDI in or out");
+    check (plugin->acceptsMidi() && ! plugin->producesMidi(), "MIDI in, no MIDI out");
     checkParameters (*plugin, isVst3);
     checkPrograms (*plugin);
     checkLayouts (*plugin, isVst3);
     checkAudio (*plugin);
+    checkKeys (format, description, isVst3);
     checkRenderMatchesReference (format, description);
     checkStateRoundTrip (format, description, isVst3);
 }
