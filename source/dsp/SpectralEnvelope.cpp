@@ -16,6 +16,8 @@ constexpr float silentPower = 1.0e-4f;
 constexpr float powerFloor = 1.0e-8f;
 /** A normalised autocorrelation above this marks a clear period. */
 constexpr float clearPeriodScore = 0.5f;
+/** Partials within 70 dB (in nepers) of the strongest bound the envelope. */
+constexpr float outerPartialRange = 8.0590477f;
 /** Of several peaks, the shortest period that scores this close to the best wins. */
 constexpr float nearlyAsClear = 0.9f;
 } // namespace
@@ -94,6 +96,27 @@ void SpectralEnvelope::raiseToLocalMaximum (const float* in, float* out, int rea
     }
 }
 
+void SpectralEnvelope::holdBeyondOuterPartials (float peakLog)
+{
+    // Below the lowest partial and above the highest there is nothing to take
+    // a formant from: the envelope stays at their level instead of falling to
+    // the floor, so a lone tone leaves a flat envelope, and a voice moved down
+    // does not raise the quiet top of its input by the whole fall. A partial
+    // is the largest bin within its reach (so no side lobe of the window
+    // counts), within 70 dB of the peak.
+    const float significant = peakLog - outerPartialRange;
+    const float* raised = spectrum.data();
+    const auto isPartial = [&] (int k) { return peaks[(size_t) k] >= significant && peaks[(size_t) k] == raised[k]; };
+    int lowest = 0;
+    while (lowest < half && ! isPartial (lowest))
+        ++lowest;
+    int highest = half;
+    while (highest > lowest && ! isPartial (highest))
+        --highest;
+    std::fill (spectrum.begin(), spectrum.begin() + lowest, raised[lowest]);
+    std::fill (spectrum.begin() + highest + 1, spectrum.begin() + half + 1, raised[highest]);
+}
+
 int SpectralEnvelope::findPeriod (const float* autocorrelation) const
 {
     // Normalised by the lag-zero value and by the window's own autocorrelation,
@@ -165,6 +188,7 @@ void SpectralEnvelope::analyse()
         peaks[(size_t) k] = 0.5f * fastmath::log (std::max (peaks[(size_t) k], floor));
     const int reach = period > 0 ? std::max (1, (int) std::lround (0.5f * (float) frameSize / (float) period)) : 1;
     raiseToLocalMaximum (peaks.data(), spectrum.data(), reach);
+    holdBeyondOuterPartials (0.5f * fastmath::log (peak));
 
     // As a real, even spectrum, its inverse is the cepstrum (times N).
     std::fill (spectrum.begin() + half + 1, spectrum.end(), 0.0f);

@@ -17,9 +17,12 @@
        lags scoring at least 0.9 of that, the shortest. Otherwise there is no
        clear period (noise, chords, silence).
     2. The log magnitudes, floored 80 dB below the frame's peak, are raised to
-       their largest value within half a partial spacing (N / 2T bins; one bin
-       without a period), so the envelope runs along the partials' peaks
-       rather than halfway down to the gaps between them.
+       their largest value within half a partial spacing (N / 2T bins; one
+       bin without a period), so the envelope runs along the partials' peaks
+       rather than halfway down to the gaps between them. Below the lowest
+       partial (a bin that is the largest within that reach, within 70 dB of
+       the peak) and above the highest, they are held at that partial's
+       level: a lone tone leaves a flat envelope.
     3. Their real cepstrum is liftered by a raised-cosine half window of
        length L and transformed back. L = T, so the lifter's first zero falls
        on the partials' ripple: a high voice's partials are not taken for
@@ -97,6 +100,9 @@ public:
 private:
     void finishHop();
     void analyse();
+    /** In the raised log magnitudes (in spectrum), holds the bins below the
+        lowest partial and above the highest at that partial's level. */
+    void holdBeyondOuterPartials (float peakLog);
     /** out[k] = the largest of in[k - reach .. k + reach] within bins 0 .. half. */
     void raiseToLocalMaximum (const float* in, float* out, int reach);
     /** The period in samples where the frame's autocorrelation (times N,

@@ -210,6 +210,22 @@ TEST (FormantPreservation, KeepsOrMovesTheFormantOfAShiftedVowel)
     }
 }
 
+TEST (FormantPreservation, ALoneToneKeepsItsLevel)
+{
+    // A pure tone has no formant to keep: its harmony must not vanish.
+    const int length = 32768;
+    for (double tone : { 220.0, 1000.0 })
+        for (double semitones : { -12.0, 7.0, 12.0 })
+        {
+            const auto x = sine (tone, rate, length, 0.3);
+            OneVoice off (semitones), on (semitones);
+            on.setFormants (true);
+            const auto plain = off.process (x), kept = on.process (x);
+            EXPECT_NEAR (20.0 * std::log10 (rms (kept, 16384, length) / rms (plain, 16384, length)), 0.0, 1.0)
+                << tone << " Hz at " << semitones;
+        }
+}
+
 TEST (FormantPreservation, SwitchingOffReturnsToTheUncorrectedOutputExactly)
 {
     const int length = 24000;
