@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds in Release, renders the demo phrase through
-# the plug-in into demo/ (WAV and spectrogram), installs the LV2 and VST3
-# bundles for the current user, and the factory presets and the user manual
-# for the machine.
+# Installs what is needed, builds in Release, renders the demo phrase and the
+# Scale mode melody through the plug-in into demo/ (WAV and spectrogram),
+# installs the LV2 and VST3 bundles for the current user, and the factory
+# presets and the user manual for the machine.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -20,6 +20,13 @@ echo
 echo
 "$renderer" "$demo/input.wav" "$demo/output.wav" --stereo --compensate-latency \
   --spectrogram "$demo/spectrogram.png"
+echo
+# A sung-like melody in A minor, the voices following it through the scale.
+"$renderer" --generate-scale-demo "$demo/scale-input.wav"
+echo
+"$renderer" "$demo/scale-input.wav" "$demo/scale-output.wav" --stereo --compensate-latency \
+  --set harmonyMode=Scale --set harmonyKey=A --set harmonyScale="Natural Minor" \
+  --spectrogram "$demo/scale-spectrogram.png"
 
 artefacts="$BUILD_DIR/VexilorPolyvoxeter_artefacts/Release"
 install_bundle() { # bundle, destination folder
@@ -59,5 +66,6 @@ echo "Demo:"
 echo "  Input:       $demo/input.wav"
 echo "  Output:      $demo/output.wav"
 echo "  Spectrogram: $demo/spectrogram.png"
+echo "  Scale mode:  $demo/scale-input.wav, $demo/scale-output.wav, $demo/scale-spectrogram.png"
 echo "  Standalone:  $artefacts/Standalone/VexilorPolyvoxeter"
 echo "Render your own files with: $renderer IN.wav OUT.wav [options] (--help lists them)"

@@ -302,8 +302,9 @@ namespace
 
     TextValue readChoice (int row, const juce::String& text)
     {
+        // A hyphen or underscore may stand for a space, so a name is one word on a command line.
         const auto names = choiceNames (row);
-        const auto index = names.indexOf (text.trim(), true);
+        const auto index = names.indexOf (text.trim().replaceCharacters ("-_", "  "), true);
         if (index < 0 || names.size() < 2)
             return unreadable;
         return { Reading::value, (double) index / (names.size() - 1) };

@@ -91,7 +91,8 @@ namespace ValueText
     //   attack     "250ms", "0.25 s"; a bare number is the 0..1 value
     //   formant    -12..+12 semitones, fractions too, bare or with "st"
     //              ("+3", "3 st", "-2.5"; the window shows "+3.0 st")
-    //   choice     one of the row's names, in any case ("midi", "a#", "natural minor")
+    //   choice     one of the row's names, in any case, a hyphen or underscore
+    //              for a space ("midi", "a#", "natural minor", "Natural-Minor")
     //   pan        "C", "L30"/"R30" (30 % of the way from centre to that side,
     //              "L100" is hard left), the window's "L = 65.00%, R = 35.00%";
     //              a bare number is the 0..1 value

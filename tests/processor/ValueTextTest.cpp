@@ -201,6 +201,8 @@ INSTANTIATE_TEST_SUITE_P (
         TypedCase { harmonyKeyRow, "C#m", R::unreadable, 0 },
         TypedCase { harmonyScaleRow, "Natural Minor", R::value, 1.0 / 7.0 },
         TypedCase { harmonyScaleRow, "minor pentatonic", R::value, 1.0 },
+        TypedCase { harmonyScaleRow, "Natural-Minor", R::value, 1.0 / 7.0 },
+        TypedCase { harmonyScaleRow, "major_pentatonic", R::value, 6.0 / 7.0 },
         TypedCase { harmonyScaleRow, "Minor", R::unreadable, 0 }, TypedCase { harmonyScaleRow, "NaturalMinor", R::unreadable, 0 }));
 
 TEST (TypedText, EveryTextTheWindowShowsReadsBackToItsValue)

@@ -222,6 +222,9 @@ TEST_F (ParameterListing, ShowsEveryParameterWithItsIdAndDefaultText)
     EXPECT_EQ (values["level"], "0.80888");
     EXPECT_EQ (values["formantOn"], "Off");
     EXPECT_EQ (values["formantShift"], "0.50000");
+    EXPECT_EQ (values["harmonyMode"], "Fixed");
+    EXPECT_EQ (values["harmonyKey"], "C");
+    EXPECT_EQ (values["harmonyScale"], "Major");
     EXPECT_TRUE (run.out.contains ("VPxP_002800"));
     EXPECT_TRUE (run.out.contains ("program 1 \"Better Organ\", channel A")) << run.out;
 }
@@ -261,7 +264,8 @@ TEST_F (ParameterListing, SettingsInTheWindowsUnitsShowAsTheWindowShowsThem)
                                                   "--set", "dryLevel=-6dB", "--set", "pitch1Panning=L30",
                                                   "--set", "envelopeAttack=250ms", "--set", "pitch2Panning=R100",
                                                   "--set", "detuneLevel=5.96", "--set", "formantOn=1",
-                                                  "--set", "formantShift=+3" });
+                                                  "--set", "formantShift=+3", "--set", "harmonyMode=scale",
+                                                  "--set", "harmonyKey=A", "--set", "harmonyScale=Natural Minor" });
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
     // The window's text for each parameter, from the listing's line.
@@ -284,9 +288,32 @@ TEST_F (ParameterListing, SettingsInTheWindowsUnitsShowAsTheWindowShowsThem)
         { "onBypass", "On" },
         { "formantOn", "On" },
         { "formantShift", "+3.0 st" }, // a bare number is semitones, as the window shows them
+        { "harmonyMode", "Scale" },
+        { "harmonyKey", "A" },
+        { "harmonyScale", "Natural Minor" },
     };
     for (const auto& [name, text] : expected)
         EXPECT_EQ (window[name], text) << name;
+}
+
+TEST_F (ParameterListing, ChoiceNamesAreListedAsOneWordThatSetReadsBack)
+{
+    // Scripts split the listing at spaces, and may pass a listed choice to --set.
+    const auto listed = runRenderer (folder.get(), { "--list-parameters", "--set", "harmonyScale=Major Pentatonic",
+                                                     "--set", "harmonyKey=F#", "--set", "harmonyMode=MIDI" });
+    ASSERT_EQ (listed.exitCode, 0) << listed.err;
+    const auto values = valuesFromListing (listed.out);
+    ASSERT_EQ (values.size(), Tavrik::Vexilor::numParameters);
+    EXPECT_EQ (values["harmonyScale"], "Major-Pentatonic");
+    EXPECT_EQ (values["harmonyKey"], "F#");
+    EXPECT_EQ (values["harmonyMode"], "MIDI");
+
+    juce::StringArray again { "--list-parameters" };
+    for (const auto* name : { "harmonyScale", "harmonyKey", "harmonyMode" })
+        again.addArray ({ "--set", juce::String (name) + "=" + values[name] });
+    const auto relisted = runRenderer (folder.get(), again);
+    ASSERT_EQ (relisted.exitCode, 0) << relisted.err;
+    EXPECT_EQ (valuesFromListing (relisted.out), values);
 }
 
 TEST_F (ParameterListing, PresetWithAttributesInAnotherOrderIsStillThisProducts)
@@ -383,6 +410,11 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "level_above_range", { "in.wav", "out.wav", "--set", "dryLevel=+7dB" }, "out of range for dryLevel" },
         BadInputCase { "pan_beyond_hard_left", { "in.wav", "out.wav", "--set", "pitch1Panning=L120" }, "(accepts L100..C..R100, or 0..1)" },
         BadInputCase { "formant_shift_beyond_range", { "in.wav", "out.wav", "--set", "formantShift=+13" }, "(accepts -12..+12 st)" },
+        BadInputCase { "unknown_harmony_mode", { "in.wav", "out.wav", "--set", "harmonyMode=Chord" },
+                       "'Chord' is not a value of harmonyMode (accepts Fixed|Scale|MIDI)" },
+        BadInputCase { "midi_file_missing", { "in.wav", "out.wav", "--midi", "nothere.mid" }, "no such file" },
+        BadInputCase { "midi_file_not_midi", { "in.wav", "out.wav", "--midi", "plain.xml" }, "not a standard MIDI file" },
+        BadInputCase { "midi_file_is_the_output", { "in.wav", "out.wav", "--midi", "out.wav" }, "must not be the output" },
         BadInputCase { "setting_without_value", { "in.wav", "out.wav", "--set", "dryLevel" }, "NAME=VALUE" },
         BadInputCase { "output_in_missing_folder", { "in.wav", "no/such/folder/out.wav" }, "folder does not exist" },
         BadInputCase { "output_is_a_folder", { "in.wav", "." }, "it is a folder" },

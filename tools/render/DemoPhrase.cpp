@@ -77,3 +77,76 @@ void writeDemoPhrase (const juce::File& destination, OutputFormat format)
     writer.write (channels, (int) samples.size());
     writer.commit();
 }
+
+namespace
+{
+// Up the A minor scale and back, with a leap to the top: every degree of the
+// key, so the voices' diatonic steps change size from note to note.
+const Note scaleMelody[] = { { 57, 1 }, { 59, 1 }, { 60, 1 }, { 62, 1 }, { 64, 1 }, { 65, 1 }, { 67, 1 }, { 69, 2 },
+                             { 64, 1 }, { 65, 1 }, { 62, 1 }, { 59, 1 }, { 60, 1 }, { 57, 3 } };
+constexpr double melodySecondsPerBeat = 0.32;
+constexpr double glideSeconds = 0.05; // from one note to the next
+constexpr double vibratoHz = 5.5, vibratoSemitones = 0.15, vibratoOnsetSeconds = 0.15;
+} // namespace
+
+void writeScaleDemoPhrase (const juce::File& destination, OutputFormat format)
+{
+    double totalBeats = 0.0;
+    for (const auto& note : scaleMelody)
+        totalBeats += note.beats;
+
+    const double leadIn = 0.1, ending = 0.3;
+    const double singing = totalBeats * melodySecondsPerBeat;
+    std::vector<float> samples ((size_t) ((leadIn + singing + ending) * sampleRate), 0.0f);
+
+    // The pitch at each moment: glides into each note, vibrato growing after its start.
+    std::vector<double> noteStarts;
+    double beat = 0.0;
+    for (const auto& note : scaleMelody)
+    {
+        noteStarts.push_back (beat * melodySecondsPerBeat);
+        beat += note.beats;
+    }
+    const auto pitchAt = [&] (double t)
+    {
+        size_t n = 0;
+        while (n + 1 < noteStarts.size() && t >= noteStarts[n + 1])
+            ++n;
+        const double sinceStart = t - noteStarts[n];
+        double pitch = scaleMelody[n].midiNote;
+        if (n > 0 && sinceStart < glideSeconds)
+            pitch += (scaleMelody[n - 1].midiNote - pitch) * (1.0 - sinceStart / glideSeconds);
+        const double depth = vibratoSemitones * juce::jlimit (0.0, 1.0, (sinceStart - vibratoOnsetSeconds) / 0.2);
+        return pitch + depth * std::sin (juce::MathConstants<double>::twoPi * vibratoHz * t);
+    };
+
+    // A band-limited sawtooth (the glottal buzz) with its harmonics shaped
+    // by two vowel-like resonances, swelling in and out once for the phrase.
+    const double twoPi = juce::MathConstants<double>::twoPi;
+    const auto resonance = [] (double f, double centre, double width) { return 1.0 / (1.0 + std::pow ((f - centre) / width, 2.0)); };
+    double phase = 0.0;
+    const auto first = (size_t) (leadIn * sampleRate);
+    const auto length = (size_t) (singing * sampleRate);
+    for (size_t i = 0; i < length && first + i < samples.size(); ++i)
+    {
+        const double t = (double) i / sampleRate;
+        const double frequency = frequencyOf (0) * std::pow (2.0, pitchAt (t) / 12.0);
+        phase = std::fmod (phase + twoPi * frequency / sampleRate, twoPi);
+
+        double sample = 0.0;
+        for (int k = 1; k * frequency < 0.45 * sampleRate && k <= 40; ++k)
+        {
+            const double f = k * frequency;
+            const double shape = 0.15 + resonance (f, 700.0, 250.0) + 0.6 * resonance (f, 1200.0, 300.0);
+            sample += shape * std::sin (k * phase) / k;
+        }
+
+        const double fade = juce::jmin (1.0, juce::jmin (t / 0.08, (singing - t) / 0.15));
+        samples[first + i] = (float) (0.11 * fade * sample);
+    }
+
+    AudioFileWriter writer (destination, format, sampleRate, 1, 24);
+    const float* channels[] = { samples.data() };
+    writer.write (channels, (int) samples.size());
+    writer.commit();
+}

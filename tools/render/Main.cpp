@@ -5,6 +5,7 @@
 #include "FactoryPresetOption.h"
 #include "FileSafety.h"
 #include "LevelMeter.h"
+#include "MidiInput.h"
 #include "OfflineRenderer.h"
 #include "ProcessorSetup.h"
 #include "ProgressBar.h"
@@ -30,6 +31,8 @@ juce::String describeSound (VexilorPolyvoxeterAudioProcessor& processor, const R
     auto text = describeProgram (processor);
     if (options.preset != juce::File())
         text << ", preset " << options.preset.getFileName();
+    if (options.midi != juce::File())
+        text << ", keys from " << options.midi.getFileName();
     if (options.assignments.size() > settingsShown)
         return text << ", " << (int) options.assignments.size() << " parameter settings";
     for (const auto& assignment : options.assignments)
@@ -78,7 +81,7 @@ void refuseSharedFiles (const RenderOptions& options)
 {
     const std::pair<const char*, juce::File> files[] = {
         { "the input", options.input }, { "the output", options.output },
-        { "the spectrogram", options.spectrogram }, { "the preset", options.preset }
+        { "the spectrogram", options.spectrogram }, { "the preset", options.preset }, { "the MIDI", options.midi }
     };
     for (size_t i = 0; i < std::size (files); ++i)
         for (size_t j = i + 1; j < std::size (files); ++j)
@@ -94,6 +97,10 @@ int renderFile (const RenderOptions& options)
 
     auto processor = std::make_unique<VexilorPolyvoxeterAudioProcessor>();
     applySoundOptions (*processor, options, std::cerr);
+
+    std::optional<juce::MidiMessageSequence> midi;
+    if (options.midi != juce::File())
+        midi = readMidiFile (options.midi);
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -132,8 +139,8 @@ int renderFile (const RenderOptions& options)
     };
     taps.progress = [&] (double fraction) { progress.update (fraction); };
 
-    const auto result = renderThroughProcessor (*reader, *processor,
-                                                { options.blockSize, options.compensateLatency, options.tailSeconds }, taps);
+    const auto result = renderThroughProcessor (
+        *reader, *processor, { options.blockSize, options.compensateLatency, options.tailSeconds, midi ? &*midi : nullptr }, taps);
     progress.finish();
 
     const auto sound = describeSound (*processor, options);
@@ -177,6 +184,13 @@ int generateDemo (const RenderOptions& options)
     return 0;
 }
 
+int generateScaleDemo (const RenderOptions& options)
+{
+    writeScaleDemoPhrase (options.output, options.outputFormat);
+    std::cout << "Wrote the scale demo melody (A minor) to " << options.output.getFullPathName() << "\n";
+    return 0;
+}
+
 int run (const RenderOptions& options)
 {
     switch (options.mode)
@@ -191,6 +205,8 @@ int run (const RenderOptions& options)
             return 0;
         case RenderOptions::Mode::generateDemo:
             return generateDemo (options);
+        case RenderOptions::Mode::generateScaleDemo:
+            return generateScaleDemo (options);
         case RenderOptions::Mode::render:
         default:
             return renderFile (options);

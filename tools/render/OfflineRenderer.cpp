@@ -1,5 +1,6 @@
 #include "OfflineRenderer.h"
 
+#include "MidiInput.h"
 #include "RenderError.h"
 
 #include <ctime>
@@ -43,7 +44,9 @@ RenderResult renderThroughProcessor (juce::AudioFormatReader& input, juce::Audio
     processor.prepareToPlay (input.sampleRate, settings.blockSize);
 
     juce::AudioBuffer<float> buffer (juce::jmax (inputChannels, outputChannels), settings.blockSize);
-    juce::MidiBuffer noMidi;
+    juce::MidiBuffer midi;
+    const juce::MidiMessageSequence noEvents;
+    MidiFeed midiFeed (settings.midi != nullptr ? *settings.midi : noEvents, input.sampleRate);
 
     // The latency is known after the first block; the total grows by it then.
     juce::int64 total = result.inputSamples + juce::roundToInt (settings.tailSeconds * input.sampleRate);
@@ -70,8 +73,9 @@ RenderResult renderThroughProcessor (juce::AudioFormatReader& input, juce::Audio
             }
         }
 
+        midiFeed.fillBlock (midi, position, numSamples);
         const double cpuBefore = threadCpuSeconds();
-        processor.processBlock (buffer, noMidi);
+        processor.processBlock (buffer, midi);
         result.processingCpuSeconds += threadCpuSeconds() - cpuBefore;
 
         if (position == 0)

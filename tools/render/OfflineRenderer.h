@@ -14,6 +14,9 @@ struct RenderSettings
     bool compensateLatency = false;
     /** Silence rendered after the input, on top of the latency. */
     double tailSeconds = 0.5;
+    /** MIDI events timed in seconds from the start of the input, given to
+        the processor with the block they fall in; none when null. */
+    const juce::MidiMessageSequence* midi = nullptr;
 };
 
 /** Where the rendered signal goes; every tap is optional. */

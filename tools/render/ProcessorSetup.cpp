@@ -56,13 +56,15 @@ void applyBusLayout (juce::AudioProcessor& processor, int inputChannels, bool st
 
 void printParameterList (juce::AudioProcessor& processor, std::ostream& out)
 {
-    auto column = [] (const juce::String& text, int width) { return text.paddedRight (' ', width).toStdString(); };
+    // At least one space after each column, however long its text.
+    auto column = [] (const juce::String& text, int width) { return (text + " ").paddedRight (' ', width).toStdString(); };
 
-    // Name, value and ID first: one word each, so scripts can split the lines.
+    // Name, value and ID first: one word each, so scripts can split the lines
+    // ("Natural Minor" lists as "Natural-Minor", which --set reads too).
     out << column ("Name", 22) << column ("Value", 10) << column ("ID", 13) << column ("Window", 24) << "--set accepts\n";
     for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            out << column (ranged->getName (256), 22) << column (ranged->getCurrentValueAsText(), 10)
+            out << column (ranged->getName (256), 22) << column (ranged->getCurrentValueAsText().replaceCharacter (' ', '-'), 10)
                 << column (ranged->getParameterID(), 13) << column (windowText (*ranged), 24)
                 << describeAcceptedTexts (*ranged) << "\n";
 }

@@ -94,6 +94,13 @@ const OptionSpec optionTable[] = {
           o.mode = RenderOptions::Mode::generateDemo;
           o.output = fileFromArgument ("--generate-demo", v);
       } },
+    { "--generate-scale-demo", true,
+      [] (RenderOptions& o, const juce::String& v)
+      {
+          o.mode = RenderOptions::Mode::generateScaleDemo;
+          o.output = fileFromArgument ("--generate-scale-demo", v);
+      } },
+    { "--midi", true, [] (RenderOptions& o, const juce::String& v) { o.midi = fileFromArgument ("--midi", v); } },
     { "--preset", true,
       [] (RenderOptions& o, const juce::String& v)
       {
@@ -199,7 +206,8 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
         fail ("unexpected argument '" + positional[0] + "'");
     }
 
-    if (options.mode == RenderOptions::Mode::render || options.mode == RenderOptions::Mode::generateDemo)
+    if (options.mode == RenderOptions::Mode::render || options.mode == RenderOptions::Mode::generateDemo
+        || options.mode == RenderOptions::Mode::generateScaleDemo)
         resolveOutputFormat (options);
 
     return options;
@@ -224,10 +232,16 @@ Sound:
                           --set lowpassFreq=1000Hz --set pitch1Panning=L30
                           --set detuneCent=+10 --set envelopeDryIn=Off
                           --set formantOn=On --set formantShift=-2.5
+                          --set harmonyMode=Scale --set harmonyKey=A
+                          --set harmonyScale="Natural Minor"
                           (a bare number is the 0..1 value for levels, pans,
                           frequency and attack; repeatable; applied last)
   --list-parameters       print every parameter's name, value, window text,
                           ID and accepted texts, then exit
+  --midi FILE.mid         play a standard MIDI file's keys along with the
+                          input (all tracks, times from its tempo map), for
+                          --set harmonyMode=MIDI; events land on the block
+                          they fall in
 
 Rendering:
   --stereo                mono input to stereo output
@@ -244,6 +258,10 @@ Rendering:
 Other:
   --generate-demo FILE    write a short melodic demo phrase (format by its
                           extension)
+  --generate-scale-demo FILE
+                          write a short sung-like melody in A minor, for
+                          --set harmonyMode=Scale --set harmonyKey=A
+                          --set harmonyScale="Natural Minor"
   --help                  this text
   --                      the arguments after it are file names
 

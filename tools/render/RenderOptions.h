@@ -23,6 +23,7 @@ struct RenderOptions
         listParameters,
         listPresets,
         generateDemo,
+        generateScaleDemo,
         help
     };
 
@@ -32,6 +33,7 @@ struct RenderOptions
     juce::File spectrogram; // no file: no spectrogram
     juce::File preset;      // no file: no preset
     juce::String presetName; // --preset as given: a file, or a factory preset's list name
+    juce::File midi;        // no file: no MIDI
 
     std::vector<ParameterAssignment> assignments;
     int program = 0;        // 0-based here, 1-based on the command line as hosts show it
