@@ -286,6 +286,16 @@ private:
                 }
             }
 
+            // Keys now and then, for the MIDI harmony mode the automation may choose.
+            midi.clear();
+            if (rng() % 8 == 0)
+            {
+                const int key = 48 + (int) (rng() % 24);
+                midi.addEvent (rng() % 2 == 0 ? juce::MidiMessage::noteOn (1, key, 0.8f) : juce::MidiMessage::noteOff (1, key), 0);
+                if (rng() % 16 == 0)
+                    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            }
+
             {
                 const juce::ScopedLock lock (processor.getCallbackLock());
                 if (processor.isSuspended())
