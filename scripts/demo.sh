@@ -21,11 +21,14 @@ echo
 "$renderer" "$demo/input.wav" "$demo/output.wav" --stereo --compensate-latency \
   --spectrogram "$demo/spectrogram.png"
 echo
-# A sung-like melody in A minor, the voices following it through the scale.
+# A sung-like melody in A minor, the voices following it through the scale:
+# an octave below, a third and a fifth above (diatonic: minor or major as the
+# key has them), an octave above.
 "$renderer" --generate-scale-demo "$demo/scale-input.wav"
 echo
 "$renderer" "$demo/scale-input.wav" "$demo/scale-output.wav" --stereo --compensate-latency \
   --set harmonyMode=Scale --set harmonyKey=A --set harmonyScale="Natural Minor" \
+  --set pitch1SemiTone=-12 --set pitch2SemiTone=+4 --set pitch3SemiTone=+7 --set pitch4SemiTone=+12 \
   --spectrogram "$demo/scale-spectrogram.png"
 
 artefacts="$BUILD_DIR/VexilorPolyvoxeter_artefacts/Release"
