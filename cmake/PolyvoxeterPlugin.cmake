@@ -56,6 +56,13 @@ target_compile_definitions(VexilorPolyvoxeter
         # Debian's JUCE ignores the LV2URI argument without this definition.
         JucePlugin_LV2URI="${POLYVOXETER_LV2_URI}")
 
+# MIDI input is for keys alone: without this, VST3 hosts would see 2,080
+# extra parameters standing in for MIDI controllers. Only the VST3 wrapper,
+# compiled in this target, reads it.
+if(TARGET VexilorPolyvoxeter_VST3)
+    target_compile_definitions(VexilorPolyvoxeter_VST3 PRIVATE JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0)
+endif()
+
 # Debian removed JUCE's bundled codecs: use the system libraries.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(POLYVOXETER_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg zlib)
