@@ -209,7 +209,10 @@ void VexilorPolyvoxeterAudioProcessor::processBlock (juce::AudioBuffer<float>& b
 {
     // Keys first: they belong to this block's sound, and a suspended or
     // silent block must not lose a release.
-    passKeysToModule (midi, prepared && ! isSuspended());
+    const bool suspended = isSuspended();
+    if (suspended)
+        keysSeenWhileSuspended = true;
+    passKeysToModule (midi, prepared && ! suspended);
 
     const bool on = isEffectOn();
     if (latencyForCurrentSettings() != publishedLatency)

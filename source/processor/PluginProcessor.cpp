@@ -218,14 +218,25 @@ void VexilorPolyvoxeterAudioProcessor::beginSuspension()
 {
     const std::lock_guard<std::mutex> lock (suspensionLock);
     if (suspensions++ == 0)
+    {
+        keysSeenWhileSuspended = false;
         suspendProcessing (true);
+    }
 }
 
 void VexilorPolyvoxeterAudioProcessor::endSuspension()
 {
     const std::lock_guard<std::mutex> lock (suspensionLock);
     if (--suspensions == 0)
+    {
+        // Most hosts do not call us while we are suspended, and a key
+        // released meanwhile never arrives: unless a block came through to
+        // tell us, let every key go rather than leave a voice singing a key
+        // nobody holds.
+        if (! keysSeenWhileSuspended.load())
+            keyReleaseRequested = true;
         suspendProcessing (false);
+    }
 }
 
 void VexilorPolyvoxeterAudioProcessor::applyActiveChannel()

@@ -286,6 +286,8 @@ private:
     bool keysOutOfStep = false;
     bool transportWasPlaying = false;
     Relaxed<bool> keyReleaseRequested { false };
+    /** Whether a block (and so its keys) reached us during the current suspension. */
+    Relaxed<bool> keysSeenWhileSuspended { false };
 
     // The audio thread only flags a latency change: telling the host takes a
     // lock and posts messages, which the message thread does.

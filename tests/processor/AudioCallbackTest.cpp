@@ -926,6 +926,16 @@ TEST (Keys, EveryWayOfLettingGoReleasesTheVoices)
           { true, false, false, false } },
         { "the host preparing again", [] (KeyRig& k) { k.processor.prepareToPlay (KeyRig::rate, KeyRig::blockSize); },
           { false, false, false, false } },
+        // A host that does not call us while suspended loses any release
+        // meanwhile: the keys are let go rather than left sounding.
+        { "a restore without a block",
+          [] (KeyRig& k)
+          {
+              juce::MemoryBlock state;
+              k.processor.getStateInformation (state);
+              k.processor.setStateInformation (state.getData(), (int) state.getSize());
+          },
+          { false, false, false, false } },
         { "other MIDI", [] (KeyRig& k) { k.play ({ Message::controllerEvent (1, 64, 127), Message::pitchWheel (1, 0) }); },
           { true, true, false, false } },
     };
