@@ -4,7 +4,8 @@
 
 set(POLYVOXETER_IMAGES
     background onSwitch inputSwitch largeKnob semitone
-    decrement increment sliderThumb aboutStrip)
+    decrement increment sliderThumb aboutStrip
+    semitoneLive modeSwitch keySelector scaleSelector)
 set(POLYVOXETER_FONTS
     OpenSans-Regular OpenSans-Medium OpenSans-SemiBold OpenSans-Bold)
 

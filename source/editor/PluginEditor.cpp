@@ -9,6 +9,7 @@
 #include <BinaryData.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace ValueText = Tavrik::Vexilor::ValueText;
 
@@ -22,6 +23,7 @@ namespace Row
     constexpr int envelopeDryIn = 22, envelopeSensitivity = 23, envelopeAttack = 24;
     constexpr int lowpassDryIn = 25, lowpassFreq = 26, lowpassQ = 27;
     constexpr int formantOn = 29, formantShift = 30; // on the settings panel
+    constexpr int harmonyMode = 31, harmonyKey = 32, harmonyScale = 33;
     constexpr int voiceLevel (int voice) { return 4 + 3 * voice; }    // voice 0..3
     constexpr int voiceSemitone (int voice) { return 6 + 3 * voice; }
 } // namespace Row
@@ -30,6 +32,11 @@ namespace Row
 const double unityLevel = (double) (std::log (16.5f) / std::log (32.0f));
 
 constexpr int hoverBubbleTimeoutMs = 2000;
+
+// The live strip shows -48 .. +48 semitones, then a voice without a key: a
+// MIDI key may lie further from the input than a setting can.
+constexpr int liveIntervalReach = 48;
+constexpr int liveStripFrames = 2 * liveIntervalReach + 2;
 
 juce::Image decodedImage (const char* data, int size) { return juce::ImageFileFormat::loadFrom (data, (size_t) size); }
 juce::Image sharedImage (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
@@ -255,6 +262,23 @@ void VexilorPolyvoxeterAudioProcessorEditor::attachToggle (juce::Button& button,
     refreshers.push_back (refresh);
 }
 
+void VexilorPolyvoxeterAudioProcessorEditor::attachChoice (PanelChoice& widget, int row)
+{
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter (row));
+    jassert (choice != nullptr);
+    widget.setChoiceNames (choice->choices);
+    auto refresh = [&widget, choice] { widget.setIndex (choice->getIndex()); };
+    refresh();
+    // One pick, one undoable gesture; the widget shows it at once.
+    widget.onChoice = [&widget, choice] (int index) {
+        choice->beginChangeGesture();
+        *choice = index;
+        choice->endChangeGesture();
+        widget.setIndex (index);
+    };
+    refreshers.push_back (refresh);
+}
+
 //==============================================================================
 void VexilorPolyvoxeterAudioProcessorEditor::buildFrontPanel()
 {
@@ -265,6 +289,7 @@ void VexilorPolyvoxeterAudioProcessorEditor::buildFrontPanel()
     const auto inputSwitchStrip = decodedImage (BinaryData::inputSwitch_png, BinaryData::inputSwitch_pngSize);
     const auto largeKnobStrip = decodedImage (BinaryData::largeKnob_png, BinaryData::largeKnob_pngSize);
     const auto semitoneStrip = decodedImage (BinaryData::semitone_png, BinaryData::semitone_pngSize);
+    const auto semitoneLiveStrip = decodedImage (BinaryData::semitoneLive_png, BinaryData::semitoneLive_pngSize);
     const auto sliderThumb = sharedImage (BinaryData::sliderThumb_png, BinaryData::sliderThumb_pngSize);
     const auto incrementStrip = sharedImage (BinaryData::increment_png, BinaryData::increment_pngSize);
     const auto decrementStrip = sharedImage (BinaryData::decrement_png, BinaryData::decrement_pngSize);
@@ -298,14 +323,14 @@ void VexilorPolyvoxeterAudioProcessorEditor::buildFrontPanel()
         member->setTooltipName (tooltip);
         container.addAndMakeVisible (*member);
         member->setImage (semitoneStrip, 49);
+        member->setLiveImage (semitoneLiveStrip, liveStripFrames, liveIntervalReach);
         attachSemitoneKnob (*member, row);
         member->setDoubleClickReturnValue (true, 0.5, juce::ModifierKeys::altModifier);
     };
     auto makeStepButton = [&] (std::unique_ptr<Tavrik2StateKickButton>& member, const char* name, int row,
                                const juce::Image& strip, juce::Slider& knob, int step) {
         member = std::make_unique<Tavrik2StateKickButton> (name);
-        member->setTooltip (juce::String ("Pitch ") + juce::String (row / 3 - 1) + ": one semitone " + (step > 0 ? "up" : "down")
-                            + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 click")));
+        member->setTooltip (Tavrik::Vexilor::HarmonyReadout::stepTooltip (row / 3 - 1, step, false));
         container.addAndMakeVisible (*member);
         member->setImage (strip);
         attachStepButton (*member, knob, row, step);
@@ -350,6 +375,54 @@ void VexilorPolyvoxeterAudioProcessorEditor::buildFrontPanel()
     makeSwitch (detuneP1P2InButton_, "detuneP1P2InButton_", Row::detuneP1P2In, inputSwitchStrip, "Pitch 1 and 2 into detune");
     makeSwitch (detuneP3P4InButton_, "detuneP3P4InButton_", Row::detuneP3P4In, inputSwitchStrip, "Pitch 3 and 4 into detune");
 
+    // The harmony row.
+    harmonyModeSwitch_ = std::make_unique<TavrikSegmentSwitch> ("harmonyModeSwitch_");
+    harmonyKeySelector_ = std::make_unique<TavrikChoiceSelector> ("harmonyKeySelector_");
+    harmonyScaleSelector_ = std::make_unique<TavrikChoiceSelector> ("harmonyScaleSelector_");
+    const std::tuple<PanelChoice*, int, const char*, const char*, int> choices[] = {
+        { harmonyModeSwitch_.get(), Row::harmonyMode, "Harmony mode", BinaryData::modeSwitch_png, BinaryData::modeSwitch_pngSize },
+        { harmonyKeySelector_.get(), Row::harmonyKey, "Key", BinaryData::keySelector_png, BinaryData::keySelector_pngSize },
+        { harmonyScaleSelector_.get(), Row::harmonyScale, "Scale", BinaryData::scaleSelector_png, BinaryData::scaleSelector_pngSize },
+    };
+    for (const auto& [widget, row, tooltip, data, size] : choices)
+    {
+        widget->setTooltipName (tooltip);
+        widget->setImage (decodedImage (data, size));
+        container.addAndMakeVisible (*widget);
+        attachChoice (*widget, row);
+    }
+    harmonyKeySelector_->setMenuParent (this);
+    harmonyScaleSelector_->setMenuParent (this);
+    // Key and scale are heard in Scale mode only: dimmed, not disabled, so
+    // they can be set before switching to it.
+    auto dimKeyAndScale = [this] {
+        const bool scaleMode = harmonyModeSwitch_->getIndex() == (int) Tavrik::Vexilor::HarmonyReadout::Mode::scale;
+        harmonyKeySelector_->setAlpha (scaleMode ? 1.0f : 0.5f);
+        harmonyScaleSelector_->setAlpha (scaleMode ? 1.0f : 0.5f);
+    };
+    dimKeyAndScale();
+    refreshers.push_back (dimKeyAndScale);
+    harmonyModeSwitch_->onChoice = [this, pickMode = harmonyModeSwitch_->onChoice, dimKeyAndScale] (int index) {
+        pickMode (index);
+        dimKeyAndScale();
+        refreshVoiceWindows();
+    };
+
+    // A user's change of a setting shows in its window for a moment, also in
+    // the modes where the window shows what the voice sings.
+    const auto knobs = semitoneKnobs();
+    const auto steps = stepButtons();
+    for (size_t v = 0; v < knobs.size(); ++v)
+    {
+        auto noteChange = [this, v] {
+            voiceWindows[v].settingChanged (juce::Time::currentTimeMillis());
+            refreshVoiceWindows();
+        };
+        knobs[v]->onValueChange = [set = knobs[v]->onValueChange, noteChange] { set(); noteChange(); };
+        for (auto* button : { steps[v].first, steps[v].second })
+            button->onClick = [step = button->onClick, noteChange] { step(); noteChange(); };
+    }
+
     envAttackKnob_->textFromValueFunction = [] (double value) { return ValueText::attackText (value); };
     envAttackKnob_->valueFromTextFunction = [] (const juce::String& text) { return TavrikKnob::attackValueFromText (text); };
 }
@@ -392,6 +465,9 @@ void VexilorPolyvoxeterAudioProcessorEditor::layOutFrontPanel()
         { lowPassDryInButton_.get(), { 709, 565, 32, 34 } },
         { detuneP1P2InButton_.get(), { 709, 725, 32, 34 } },
         { detuneP3P4InButton_.get(), { 709, 760, 32, 34 } },
+        { harmonyModeSwitch_.get(), { 254, 956, 240, 40 } },
+        { harmonyKeySelector_.get(), { 518, 956, 120, 40 } },
+        { harmonyScaleSelector_.get(), { 656, 956, 284, 40 } },
     };
 
     effectContainer_->setBounds (0, 0, designSize, designSize);
@@ -501,6 +577,7 @@ void VexilorPolyvoxeterAudioProcessorEditor::timerCallback()
     if (processor.valuesChanged.exchange (false))
         for (auto& refresh : refreshers)
             refresh();
+    refreshVoiceWindows();
 
     if (processor.programChanged.exchange (false))
     {
@@ -512,6 +589,45 @@ void VexilorPolyvoxeterAudioProcessorEditor::timerCallback()
 
     if (processor.parameterTouched.exchange (false))
         topBar->updateModifiedMark();
+}
+
+std::array<TavrikPitchSemiTone49Knob*, 4> VexilorPolyvoxeterAudioProcessorEditor::semitoneKnobs() const
+{
+    return { pitch1SemiToneKnob_.get(), pitch2SemiToneKnob_.get(), pitch3SemiToneKnob_.get(), pitch4SemiToneKnob_.get() };
+}
+
+std::array<std::pair<juce::Button*, juce::Button*>, 4> VexilorPolyvoxeterAudioProcessorEditor::stepButtons() const
+{
+    return { { { pitch1DecButton_.get(), pitch1IncButton_.get() }, { pitch2DecButton_.get(), pitch2IncButton_.get() },
+               { pitch3DecButton_.get(), pitch3IncButton_.get() }, { pitch4DecButton_.get(), pitch4IncButton_.get() } } };
+}
+
+void VexilorPolyvoxeterAudioProcessorEditor::refreshVoiceWindows()
+{
+    using Tavrik::Vexilor::HarmonyReadout::Mode;
+    const auto mode = (Mode) harmonyModeSwitch_->getIndex();
+    const auto& module = processor.getModule();
+    const auto now = juce::Time::currentTimeMillis();
+    const auto knobs = semitoneKnobs();
+    const auto steps = stepButtons();
+    auto inHand = [] (juce::Component& c) { return c.isMouseButtonDown() || c.hasKeyboardFocus (false); };
+    for (int v = 0; v < 4; ++v)
+    {
+        auto& knob = *knobs[(size_t) v];
+        const bool handled = inHand (knob) || inHand (*steps[(size_t) v].first) || inHand (*steps[(size_t) v].second);
+        knob.show (voiceWindows[(size_t) v].choose (mode, knob.getSetting(), module.isVoiceSounding (v), module.getSungInterval (v),
+                                                    handled, now));
+    }
+
+    const bool follow = mode != Mode::fixed;
+    if (follow == windowsFollow)
+        return;
+    windowsFollow = follow;
+    for (int v = 0; v < 4; ++v)
+    {
+        steps[(size_t) v].first->setTooltip (Tavrik::Vexilor::HarmonyReadout::stepTooltip (v + 1, -1, follow));
+        steps[(size_t) v].second->setTooltip (Tavrik::Vexilor::HarmonyReadout::stepTooltip (v + 1, +1, follow));
+    }
 }
 
 void VexilorPolyvoxeterAudioProcessorEditor::toggleSettingsView()

@@ -9,6 +9,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,7 +17,7 @@
 class VexilorPolyvoxeterAudioProcessor;
 
 
-/** The plug-in window: the front panel of 30 bitmap widgets drawn in a
+/** The plug-in window: the front panel of 33 bitmap widgets drawn in a
     1300-pixel design space at half the window scale, the top bar and the
     settings panel. Everything it must remember lives in the processor
     (scale, settings view, values) or in the settings file (base size). */
@@ -108,6 +109,7 @@ public:
     void attachSemitoneKnob (juce::Slider&, int row);
     void attachStepButton (juce::Button&, juce::Slider& semitoneKnob, int row, int step);
     void attachToggle (juce::Button&, int row);
+    void attachChoice (PanelChoice&, int row);
 
 private:
     void installFactoryPresets();
@@ -117,6 +119,11 @@ private:
     void buildTopBarAndSettingsPanel();
     juce::RangedAudioParameter& parameter (int row) const;
     void setParameter (int row, float normalisedValue);
+    /** The SEMITONES windows: the setting, or what each voice sings now. */
+    void refreshVoiceWindows();
+    std::array<TavrikPitchSemiTone49Knob*, 4> semitoneKnobs() const;
+    /** Each voice's step-down and step-up buttons. */
+    std::array<std::pair<juce::Button*, juce::Button*>, 4> stepButtons() const;
 
     LNFTopPopup lnfTopPopup;
     PopupDisplayFont2xLaf popupDisplayLaf;
@@ -155,6 +162,11 @@ private:
     std::unique_ptr<TavrikKnob10> lowPassQKnob_;
     std::unique_ptr<TavrikFreq100To20000LogPotKnob> lowPassFreqKnob_;
     std::unique_ptr<TavrikLog15VerticalSlider> levelSlider_;
+    std::unique_ptr<TavrikSegmentSwitch> harmonyModeSwitch_;
+    std::unique_ptr<TavrikChoiceSelector> harmonyKeySelector_, harmonyScaleSelector_;
+
+    std::array<Tavrik::Vexilor::HarmonyReadout::VoiceWindow, 4> voiceWindows;
+    bool windowsFollow = false;
 
     std::unique_ptr<Tavrik::Vexilor::Panel::Top> topBar;
     std::unique_ptr<Tavrik::Vexilor::Panel::Settings::PolyvoxeterSetting> settingsPanel;

@@ -319,6 +319,155 @@ void TavrikPitchSemiTone49Knob::mouseWheelMove (const juce::MouseEvent&, const j
 
 juce::String TavrikPitchSemiTone49Knob::getTextFromValue (double value) { return ValueText::semitoneText (value); }
 
+void TavrikPitchSemiTone49Knob::setLiveImage (const juce::Image& filmstrip, int numFrames, int reach)
+{
+    liveImage = filmstrip;
+    liveFrames = liveImage.isValid() ? juce::jmax (0, numFrames) : 0;
+    liveReach = reach;
+    repaint();
+}
+
+void TavrikPitchSemiTone49Knob::show (const Tavrik::Vexilor::HarmonyReadout::Shown& newShown)
+{
+    if (newShown == shown)
+        return;
+    shown = newShown;
+    repaint();
+}
+
+int TavrikPitchSemiTone49Knob::currentLiveFrame() const
+{
+    if (shown.kind == Tavrik::Vexilor::HarmonyReadout::Shown::Kind::setting || liveFrames <= 0)
+        return -1;
+    return juce::jlimit (0, liveFrames - 1, Tavrik::Vexilor::HarmonyReadout::liveFrame (shown, liveReach));
+}
+
+void TavrikPitchSemiTone49Knob::paint (juce::Graphics& g)
+{
+    const int frame = currentLiveFrame();
+    if (frame < 0)
+        return TavrikKnob::paint (g);
+    drawStripFrame (g, liveImage, frame, liveImage.getWidth(), liveImage.getHeight() / liveFrames, *this);
+}
+
+juce::String TavrikPitchSemiTone49Knob::getTooltip()
+{
+    if (getTooltipName().isEmpty())
+        return PanelSlider::getTooltip();
+    return Tavrik::Vexilor::HarmonyReadout::semitoneTooltip (getTooltipName(), shown, getSetting());
+}
+
+//==============================================================================
+PanelChoice::PanelChoice (const juce::String& name) : juce::Component (name)
+{
+    KeyboardUse::takeFocusFromKeyboardOnly (*this);
+}
+
+void PanelChoice::setImage (const juce::Image& filmstrip)
+{
+    image = filmstrip;
+    repaint();
+}
+
+void PanelChoice::setChoiceNames (const juce::StringArray& choiceNames)
+{
+    names = choiceNames;
+    index = juce::jlimit (0, juce::jmax (0, names.size() - 1), index);
+    repaint();
+}
+
+void PanelChoice::setIndex (int newIndex)
+{
+    newIndex = juce::jlimit (0, juce::jmax (0, names.size() - 1), newIndex);
+    if (newIndex == index)
+        return;
+    index = newIndex;
+    repaint();
+}
+
+void PanelChoice::pick (int choice)
+{
+    if (choice != index && choice >= 0 && choice < names.size() && onChoice)
+        onChoice (choice);
+}
+
+juce::String PanelChoice::getTooltip()
+{
+    return tooltipName + ": " + names[index] + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 ")) + hint();
+}
+
+void PanelChoice::paint (juce::Graphics& g)
+{
+    if (image.isValid() && names.size() > 0)
+        drawStripFrame (g, image, index, image.getWidth(), image.getHeight() / names.size(), *this);
+    KeyboardUse::drawFocusRing (g, *this);
+}
+
+bool PanelChoice::keyPressed (const juce::KeyPress& key)
+{
+    const auto step = KeyboardUse::travelStep (key, 1.0);
+    if (! step.has_value())
+        return false;
+    pick (Tavrik::Vexilor::HarmonyReadout::steppedChoice (index, *step > 0.0 ? 1 : -1, names.size()));
+    return true;
+}
+
+void TavrikSegmentSwitch::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isLeftButtonDown())
+        pick (Tavrik::Vexilor::HarmonyReadout::segmentAt (event.position.x, (float) getWidth(), getChoiceNames().size()));
+}
+
+bool TavrikSegmentSwitch::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::spaceKey) || key.isKeyCode (juce::KeyPress::returnKey))
+    {
+        pick ((getIndex() + 1) % juce::jmax (1, getChoiceNames().size()));
+        return true;
+    }
+    return PanelChoice::keyPressed (key);
+}
+
+void TavrikChoiceSelector::showMenu()
+{
+    juce::PopupMenu menu;
+    for (int i = 0; i < getChoiceNames().size(); ++i)
+        menu.addItem (i + 1, getChoiceNames()[i], true, i == getIndex());
+    auto options = juce::PopupMenu::Options().withTargetComponent (this).withInitiallySelectedItem (getIndex() + 1);
+    if (menuParent != nullptr)
+        options = options.withParentComponent (menuParent);
+    menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<TavrikChoiceSelector> (this)] (int chosen) {
+        if (chosen > 0 && safeThis != nullptr)
+            safeThis->pick (chosen - 1);
+    });
+}
+
+void TavrikChoiceSelector::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isLeftButtonDown() || event.mods.isPopupMenu())
+        showMenu();
+}
+
+void TavrikChoiceSelector::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    // One notch, one choice; up or right is the next.
+    const float delta = std::abs (wheel.deltaY) >= std::abs (wheel.deltaX) ? wheel.deltaY : -wheel.deltaX;
+    if (delta == 0.0f)
+        return;
+    const int step = ((delta > 0.0f) != wheel.isReversed) ? 1 : -1;
+    pick (Tavrik::Vexilor::HarmonyReadout::steppedChoice (getIndex(), step, getChoiceNames().size()));
+}
+
+bool TavrikChoiceSelector::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::spaceKey) || key.isKeyCode (juce::KeyPress::returnKey))
+    {
+        showMenu();
+        return true;
+    }
+    return PanelChoice::keyPressed (key);
+}
+
 double TavrikPitchSemiTone49Knob::getValueFromText (const juce::String& text)
 {
     return typedValue (ShownAs::semitone, text, [&] {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "HarmonyReadout.h"
 #include "LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <optional>
 
 // The front panel's bitmap widgets: knobs and switches draw one frame of a
@@ -131,6 +133,7 @@ public:
 
     /** Its tooltip: "<name>: <value as the window shows it> — drag, or type a value". */
     void setTooltipName (const juce::String& name) { tooltipName = name; }
+    const juce::String& getTooltipName() const { return tooltipName; }
     juce::String getTooltip() override;
 
 private:
@@ -181,7 +184,9 @@ public:
     double getValueFromText (const juce::String& text) override;
 };
 
-/** -24 .. +24 semitones in 49 steps; frame k shows step k. */
+/** -24 .. +24 semitones in 49 steps; frame k shows step k. In the Scale and
+    MIDI harmony modes it may show what its voice sings instead, from a
+    second strip (HarmonyReadout::liveFrame); its value stays the setting. */
 class TavrikPitchSemiTone49Knob : public TavrikKnob
 {
 public:
@@ -190,6 +195,98 @@ public:
     double getValueFromText (const juce::String& text) override;
     /** One wheel notch moves one semitone. */
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    /** The setting in semitones, -24 .. +24. */
+    int getSetting() const { return juce::roundToInt (getValue() * 48.0) - 24; }
+
+    void setLiveImage (const juce::Image& filmstrip, int numFrames, int reach);
+    void show (const Tavrik::Vexilor::HarmonyReadout::Shown& shown);
+    const Tavrik::Vexilor::HarmonyReadout::Shown& getShown() const { return shown; }
+    /** The live strip's frame drawn now, or -1 while the setting is drawn. */
+    int currentLiveFrame() const;
+
+    void paint (juce::Graphics&) override;
+    juce::String getTooltip() override;
+
+private:
+    juce::Image liveImage;
+    int liveFrames = 0, liveReach = 0;
+    Tavrik::Vexilor::HarmonyReadout::Shown shown;
+};
+
+/** A control that picks one of a few named choices over a strip of one frame
+    per choice. Like the other controls it takes the keyboard focus from Tab
+    only, shows the focus ring, and names itself and its choice in a tooltip;
+    the arrows step the choice. It reports the user's picks through onChoice
+    and never sets its own index: the parameter's refresh does. */
+class PanelChoice : public juce::Component, public juce::TooltipClient
+{
+public:
+    explicit PanelChoice (const juce::String& name);
+
+    void setImage (const juce::Image& filmstrip);
+    void setChoiceNames (const juce::StringArray& choiceNames);
+    const juce::StringArray& getChoiceNames() const { return names; }
+    int getIndex() const { return index; }
+    /** Shows a choice, without telling anyone. */
+    void setIndex (int newIndex);
+
+    std::function<void (int)> onChoice;
+
+    /** Its tooltip: "<name>: <choice> — <hint>". */
+    void setTooltipName (const juce::String& name) { tooltipName = name; }
+    juce::String getTooltip() override;
+
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
+
+protected:
+    /** Tells onChoice of a pick other than the current choice. */
+    void pick (int choice);
+    virtual juce::String hint() const = 0;
+
+private:
+    juce::Image image;
+    juce::StringArray names;
+    int index = 0;
+    juce::String tooltipName;
+};
+
+/** The harmony mode switch: a row of keys, the chosen one lit. A click picks
+    the key under the mouse; Space or Return picks the next one round. */
+class TavrikSegmentSwitch : public PanelChoice
+{
+public:
+    using PanelChoice::PanelChoice;
+    void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+protected:
+    juce::String hint() const override { return "click to switch"; }
+};
+
+/** The key and scale selectors: a click, Space or Return opens a menu of the
+    choices; one wheel notch steps one choice. */
+class TavrikChoiceSelector : public PanelChoice
+{
+public:
+    using PanelChoice::PanelChoice;
+
+    /** The menu shows inside this component (the window), as the top bar's do. */
+    void setMenuParent (juce::Component* parent) { menuParent = parent; }
+    void showMenu();
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+protected:
+    juce::String hint() const override { return "click to choose, or scroll"; }
+
+private:
+    juce::Component* menuParent = nullptr;
 };
 
 /** 100 Hz .. 20 kHz on an audio taper. */

@@ -1,6 +1,10 @@
 #include "EditorTestSupport.h"
 
+#include <BinaryData.h>
+
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -232,7 +236,7 @@ class EditorWidgets : public EditorFixture
 {
 };
 
-TEST_F (EditorWidgets, ThirtyWidgetsAtTheirPlacesWiredToTheirRows)
+TEST_F (EditorWidgets, ThirtyThreeWidgetsAtTheirPlacesWiredToTheirRows)
 {
     struct Case
     {
@@ -257,10 +261,12 @@ TEST_F (EditorWidgets, ThirtyWidgetsAtTheirPlacesWiredToTheirRows)
         { "detuneDryInButton_", { 709, 690, 32, 34 }, false }, { "envDryInButton_", { 709, 406, 32, 34 }, false },
         { "lowPassDryInButton_", { 709, 565, 32, 34 }, false }, { "detuneP1P2InButton_", { 709, 725, 32, 34 }, false },
         { "detuneP3P4InButton_", { 709, 760, 32, 34 }, false },
+        { "harmonyModeSwitch_", { 254, 956, 240, 40 }, false }, { "harmonyKeySelector_", { 518, 956, 120, 40 }, false },
+        { "harmonyScaleSelector_", { 656, 956, 284, 40 }, false },
     };
 
     auto editor = openEditor();
-    EXPECT_EQ (editor->getEffectContainer().getNumChildComponents(), 30);
+    EXPECT_EQ (editor->getEffectContainer().getNumChildComponents(), 33);
     for (const auto& c : cases)
     {
         auto* widget = editor->findWidget (c.name);
@@ -311,6 +317,9 @@ TEST_F (EditorWidgets, TooltipsNameTheControlItsCurrentValueAndAHint)
         { "detuneCentKnob_", "Detune: +8 ct" + dash + "drag, or type a value" },
         { "detuneDryInButton_", "Dry signal into detune: On" + dash + "click to switch" },
         { "pitch3IncButton_", "Pitch 3: one semitone up" + dash + "click" },
+        { "harmonyModeSwitch_", "Harmony mode: Fixed" + dash + "click to switch" },
+        { "harmonyKeySelector_", "Key: C" + dash + "click to choose, or scroll" },
+        { "harmonyScaleSelector_", "Scale: Major" + dash + "click to choose, or scroll" },
     };
     for (const auto& c : cases)
     {
@@ -499,6 +508,218 @@ TEST_F (EditorWidgets, ValueBubblesShowTheWidgetsTextInsideThePanel)
     EXPECT_EQ (bubble->getParentComponent(), &editor->getEffectContainer());
     slider.mouseUp (mouseEvent (slider, juce::ModifierKeys()));
     EXPECT_EQ (slider.getTextFromValue (1.0), "6.02 dB");
+}
+
+//==============================================================================
+// The harmony row and the voices' windows
+
+class HarmonyWidgets : public EditorFixture
+{
+protected:
+    static constexpr int modeRow = 31, keyRow = 32, scaleRow = 33;
+
+    juce::AudioParameterChoice& choice (int row) const { return dynamic_cast<juce::AudioParameterChoice&> (parameter (row)); }
+
+    static juce::MouseEvent mouseAt (juce::Component& target, float x)
+    {
+        const juce::Point<float> at (x, (float) target.getHeight() / 2.0f);
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f,
+                                 0.0f, 0.0f, 0.0f, &target, &target, now, at, now, 1, false);
+    }
+
+    // A second of a steady tone at a MIDI note, with keys pressed at its start,
+    // as a host would play it.
+    void play (int note, std::initializer_list<int> keys = {})
+    {
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 512;
+        processor.prepareToPlay (rate, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        const double step = juce::MathConstants<double>::twoPi * 440.0 * std::pow (2.0, (note - 69) / 12.0) / rate;
+        double phase = 0.0;
+        for (int block = 0; block < (int) rate / blockSize; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                for (int key : keys)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+            for (int i = 0; i < blockSize; ++i, phase += step)
+                for (int channel = 0; channel < 2; ++channel)
+                    buffer.setSample (channel, i, (float) (0.3 * std::sin (phase)));
+            processor.processBlock (buffer, midi);
+        }
+    }
+
+    void setVoices (std::array<int, 4> semitones)
+    {
+        for (int v = 0; v < 4; ++v)
+            choice (6 + 3 * v) = semitones[(size_t) v] + 24;
+    }
+};
+
+TEST_F (HarmonyWidgets, ModeKeyAndScalePicksAreUndoableHostGestures)
+{
+    auto editor = openEditor();
+    auto& mode = widget<TavrikSegmentSwitch> (*editor, "harmonyModeSwitch_");
+    auto& key = widget<TavrikChoiceSelector> (*editor, "harmonyKeySelector_");
+    auto& scale = widget<TavrikChoiceSelector> (*editor, "harmonyScaleSelector_");
+    EXPECT_EQ (mode.getChoiceNames(), juce::StringArray ({ "Fixed", "Scale", "MIDI" }));
+    EXPECT_EQ (key.getChoiceNames().size(), 12);
+    EXPECT_EQ (scale.getChoiceNames()[7], "Minor Pentatonic");
+
+    auto wheel = [] (float deltaY) {
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        return details;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        int row, expected;
+        bool heard;
+    };
+    const Case cases[] = {
+        { "click SCALE", [&] { mode.mouseDown (mouseAt (mode, 120.0f)); }, modeRow, 1, true },
+        { "click MIDI", [&] { mode.mouseDown (mouseAt (mode, 230.0f)); }, modeRow, 2, true },
+        { "click MIDI again", [&] { mode.mouseDown (mouseAt (mode, 200.0f)); }, modeRow, 2, false },
+        { "Space goes round to FIXED", [&] { mode.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)); }, modeRow, 0, true },
+        { "Left at FIXED", [&] { mode.keyPressed (juce::KeyPress (juce::KeyPress::leftKey)); }, modeRow, 0, false },
+        { "Right", [&] { mode.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)); }, modeRow, 1, true },
+        { "key: a notch up", [&] { key.mouseWheelMove (mouseAt (key, 60.0f), wheel (0.1f)); }, keyRow, 1, true },
+        { "key: Up", [&] { key.keyPressed (juce::KeyPress (juce::KeyPress::upKey)); }, keyRow, 2, true },
+        { "key: a notch down", [&] { key.mouseWheelMove (mouseAt (key, 60.0f), wheel (-0.1f)); }, keyRow, 1, true },
+        { "scale: a notch down at Major", [&] { scale.mouseWheelMove (mouseAt (scale, 60.0f), wheel (-0.1f)); }, scaleRow, 0, false },
+        { "scale: Down at Major", [&] { scale.keyPressed (juce::KeyPress (juce::KeyPress::downKey)); }, scaleRow, 0, false },
+        { "scale: a big flick up", [&] { scale.mouseWheelMove (mouseAt (scale, 60.0f), wheel (0.9f)); }, scaleRow, 1, true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto heardBefore = host.changes.load(), begunBefore = host.gestureBegins.load();
+        c.act();
+        EXPECT_EQ (choice (c.row).getIndex(), c.expected) << c.what;
+        EXPECT_EQ (host.changes.load() > heardBefore, c.heard) << c.what;
+        EXPECT_EQ (host.gestureBegins.load() - begunBefore, c.heard ? 1 : 0) << c.what;
+        EXPECT_EQ (host.gestureBegins.load(), host.gestureEnds.load()) << c.what;
+        if (c.heard)
+            EXPECT_EQ (host.lastIndex.load(), c.row) << c.what;
+    }
+    EXPECT_EQ (mode.getIndex(), 1);
+    EXPECT_EQ (key.getIndex(), 1);
+    EXPECT_EQ (scale.getIndex(), 1);
+}
+
+TEST_F (HarmonyWidgets, FollowTheHostAndDimKeyAndScaleOutsideScaleMode)
+{
+    auto editor = openEditor();
+    struct Case
+    {
+        int mode, key, scale;
+        float alpha;
+    };
+    const Case cases[] = { { 1, 2, 6, 1.0f }, { 0, 11, 7, 0.5f }, { 2, 0, 0, 0.5f }, { 1, 5, 3, 1.0f } };
+    for (const auto& c : cases)
+    {
+        choice (modeRow) = c.mode;
+        choice (keyRow) = c.key;
+        choice (scaleRow) = c.scale;
+        editor->timerCallback();
+        EXPECT_EQ (widget<PanelChoice> (*editor, "harmonyModeSwitch_").getIndex(), c.mode);
+        EXPECT_EQ (widget<PanelChoice> (*editor, "harmonyKeySelector_").getIndex(), c.key);
+        EXPECT_EQ (widget<PanelChoice> (*editor, "harmonyScaleSelector_").getIndex(), c.scale);
+        for (const auto* name : { "harmonyKeySelector_", "harmonyScaleSelector_" })
+            EXPECT_NEAR (editor->findWidget (name)->getAlpha(), c.alpha, 0.01f) << c.mode << " " << name; // kept in 8 bits
+        EXPECT_FLOAT_EQ (editor->findWidget ("harmonyModeSwitch_")->getAlpha(), 1.0f);
+    }
+}
+
+TEST_F (HarmonyWidgets, StripsHoldAFrameForEveryChoiceAtTheWidgetsHeight)
+{
+    auto editor = openEditor();
+    for (const auto* name : { "harmonyModeSwitch_", "harmonyKeySelector_", "harmonyScaleSelector_" })
+    {
+        auto& selector = widget<PanelChoice> (*editor, name);
+        // Drawn frame by frame: every choice's frame must differ from the first.
+        auto snapshotOf = [&selector] (int index) {
+            selector.setIndex (index);
+            return selector.createComponentSnapshot (selector.getLocalBounds());
+        };
+        const auto first = snapshotOf (0);
+        for (int i = 1; i < selector.getChoiceNames().size(); ++i)
+        {
+            const auto other = snapshotOf (i);
+            bool differs = false;
+            for (int y = 0; y < first.getHeight() && ! differs; y += 2)
+                for (int x = 0; x < first.getWidth() && ! differs; x += 2)
+                    differs = first.getPixelAt (x, y) != other.getPixelAt (x, y);
+            EXPECT_TRUE (differs) << name << " choice " << i;
+        }
+    }
+    const auto live = juce::ImageFileFormat::loadFrom (BinaryData::semitoneLive_png, (size_t) BinaryData::semitoneLive_pngSize);
+    const auto settings = juce::ImageFileFormat::loadFrom (BinaryData::semitone_png, (size_t) BinaryData::semitone_pngSize);
+    EXPECT_EQ (live.getHeight(), 98 * settings.getHeight() / 49); // -48 .. +48 and the idle frame
+}
+
+TEST_F (HarmonyWidgets, SemitoneWindowsShowWhatTheVoicesSingOutsideFixedMode)
+{
+    struct Case
+    {
+        const char* what;
+        int mode;
+        std::initializer_list<int> keys;
+        std::array<int, 4> frames; // -1: the setting
+    };
+    // Settings -12, +4, +7, +12 over a D (62) in C major; in MIDI mode the
+    // keys A3 (57) and F#4 (66) go to voices 1 and 2, lowest first.
+    const Case cases[] = {
+        { "fixed", 0, {}, { -1, -1, -1, -1 } },
+        { "scale: F and A over D", 1, {}, { 48 - 12, 48 + 3, 48 + 7, 48 + 12 } },
+        { "midi: two keys", 2, { 57, 66 }, { 48 - 5, 48 + 4, 97, 97 } },
+    };
+    for (const auto& c : cases)
+    {
+        setVoices ({ -12, 4, 7, 12 });
+        choice (modeRow) = c.mode;
+        play (62, c.keys);
+        auto editor = openEditor();
+        editor->timerCallback();
+        for (int v = 0; v < 4; ++v)
+        {
+            const auto name = "pitch" + juce::String (v + 1) + "SemiToneKnob_";
+            EXPECT_EQ (widget<TavrikPitchSemiTone49Knob> (*editor, name.toRawUTF8()).currentLiveFrame(), c.frames[(size_t) v])
+                << c.what << ", voice " << v + 1;
+        }
+    }
+}
+
+TEST_F (HarmonyWidgets, AStepShowsTheSettingAndTheTooltipsNameBoth)
+{
+    setVoices ({ -12, 4, 7, 12 });
+    choice (modeRow) = 1;
+    play (62);
+    auto editor = openEditor();
+    auto& knob = widget<TavrikPitchSemiTone49Knob> (*editor, "pitch2SemiToneKnob_");
+    EXPECT_EQ (knob.currentLiveFrame(), 48 + 3);
+
+    const juce::String dash (juce::CharPointer_UTF8 (" \xe2\x80\x94 "));
+    EXPECT_EQ (knob.getTooltip(), "Pitch 2 semitones: set +4, sings +3 now" + dash + "drag, or type the setting");
+    EXPECT_EQ (widget<juce::Button> (*editor, "pitch2IncButton_").getTooltip(), "Pitch 2: its setting one semitone up" + dash + "click");
+
+    // The step changes the setting, and the window shows where it went.
+    click (widget<juce::Button> (*editor, "pitch2IncButton_"));
+    EXPECT_EQ (choice (9).getIndex(), 24 + 5);
+    editor->timerCallback();
+    EXPECT_EQ (knob.currentLiveFrame(), -1);
+    EXPECT_EQ (knob.currentFrame(), 24 + 5);
+
+    // Back in Fixed mode the window and the tooltips are as they always were.
+    auto& mode = widget<TavrikSegmentSwitch> (*editor, "harmonyModeSwitch_");
+    mode.mouseDown (mouseAt (mode, 10.0f));
+    editor->timerCallback();
+    EXPECT_EQ (choice (modeRow).getIndex(), 0);
+    EXPECT_EQ (knob.getTooltip(), "Pitch 2 semitones: +5" + dash + "drag, or type a value");
+    EXPECT_EQ (widget<juce::Button> (*editor, "pitch2IncButton_").getTooltip(), "Pitch 2: one semitone up" + dash + "click");
 }
 
 //==============================================================================

@@ -31,9 +31,12 @@ public:
         lastIndex = index;
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestureBegins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestureEnds; }
 
     std::atomic<int> changes { 0 };
     std::atomic<int> lastIndex { -1 };
+    std::atomic<int> gestureBegins { 0 }, gestureEnds { 0 };
 };
 
 /** A processor, a scratch documents folder for the settings file, and editors on them. */

@@ -144,40 +144,50 @@ void drawSwitchLabel (juce::Graphics& g, const Fonts& fonts, const juce::String&
                juce::Justification::centredLeft, 19.0f);
 }
 
-// A reference card of common intervals, for setting the semitone windows.
-void drawIntervalCard (juce::Graphics& g, const Fonts& fonts, R area)
+// The card under the mixer: the harmony row (its switch and selectors are
+// widgets), then a chart of common intervals for setting the semitone windows.
+void drawHarmonyCard (juce::Graphics& g, const Fonts& fonts)
 {
+    const auto area = Bounds::harmonyCard.toFloat();
     drawRecess (g, area, 10.0f, juce::Colour (0xff1a1a1a), 1.6f);
+    const float left = area.getX() + 22.0f;
+    const auto& mode = Bounds::harmonyMode;
+    drawHeading (g, fonts, "HARMONY", R (left, (float) mode.getY(), 140.0f, (float) mode.getHeight()), juce::Justification::centredLeft);
+    drawDivider (g, area.getX() + 20.0f, area.getRight() - 20.0f, (float) mode.getBottom() + 17.0f);
+    // Bezels for the selectors' windows, which sit right of their names.
+    drawDisplayBezel (g, Bounds::harmonyKey.withTrimmedLeft (keyCaptionWidth + selectorCaptionGap));
+    drawDisplayBezel (g, Bounds::harmonyScale.withTrimmedLeft (scaleCaptionWidth + selectorCaptionGap));
+
     struct Interval
     {
         const char* name;
         int semitones;
     };
     const Interval intervals[] = { { "2ND", 2 }, { "MIN 3RD", 3 }, { "MAJ 3RD", 4 }, { "4TH", 5 }, { "5TH", 7 }, { "6TH", 9 }, { "OCTAVE", 12 } };
-    const float rowLabelWidth = 150.0f;
-    const float columnWidth = (area.getWidth() - rowLabelWidth - 30.0f) / 7.0f;
-    const float x0 = area.getX() + rowLabelWidth;
-    const float headY = area.getY() + 22.0f, upY = area.getY() + 62.0f, downY = area.getY() + 112.0f;
+    const float x0 = (float) mode.getX();
+    const float columnWidth = (area.getRight() - 30.0f - x0) / 7.0f;
+    const float headY = (float) mode.getBottom() + 28.0f, upY = headY + 32.0f, downY = upY + 42.0f;
+    const float rowHeight = 34.0f;
 
-    drawHeading (g, fonts, "INTERVALS", R (area.getX() + 22.0f, headY, 200.0f, 26.0f), juce::Justification::centredLeft);
-    drawLabel (g, fonts, "UP", R (area.getX() + 22.0f, upY, 120.0f, 36.0f), juce::Justification::centredLeft, 20.0f);
-    drawLabel (g, fonts, "DOWN", R (area.getX() + 22.0f, downY, 120.0f, 36.0f), juce::Justification::centredLeft, 20.0f);
-    const auto number = fonts.get (Face::bold, 30.0f, 0.02f);
+    drawHeading (g, fonts, "INTERVALS", R (left, headY, 200.0f, 26.0f), juce::Justification::centredLeft);
+    drawLabel (g, fonts, "UP", R (left, upY, 120.0f, rowHeight), juce::Justification::centredLeft, 20.0f);
+    drawLabel (g, fonts, "DOWN", R (left, downY, 120.0f, rowHeight), juce::Justification::centredLeft, 20.0f);
+    const auto number = fonts.get (Face::bold, 28.0f, 0.02f);
     for (int i = 0; i < 7; ++i)
     {
         const R column (x0 + columnWidth * (float) i, area.getY(), columnWidth, area.getHeight());
         drawLabel (g, fonts, intervals[i].name, column.withY (headY).withHeight (26.0f), juce::Justification::centred, 20.0f);
-        drawPrintedText (g, "+" + juce::String (intervals[i].semitones), column.withY (upY).withHeight (36.0f), number, Colours::lightGrey);
-        drawPrintedText (g, "-" + juce::String (intervals[i].semitones), column.withY (downY).withHeight (36.0f), number, Colours::lightGrey);
+        drawPrintedText (g, "+" + juce::String (intervals[i].semitones), column.withY (upY).withHeight (rowHeight), number, Colours::lightGrey);
+        drawPrintedText (g, "-" + juce::String (intervals[i].semitones), column.withY (downY).withHeight (rowHeight), number, Colours::lightGrey);
         if (i > 0)
         {
             g.setColour (juce::Colours::black.withAlpha (0.5f));
-            g.fillRect (R (column.getX(), upY + 2.0f, 1.0f, downY - upY + 32.0f));
+            g.fillRect (R (column.getX(), upY + 2.0f, 1.0f, downY - upY + rowHeight - 4.0f));
             g.setColour (juce::Colours::white.withAlpha (0.05f));
-            g.fillRect (R (column.getX() + 1.0f, upY + 2.0f, 1.0f, downY - upY + 32.0f));
+            g.fillRect (R (column.getX() + 1.0f, upY + 2.0f, 1.0f, downY - upY + rowHeight - 4.0f));
         }
     }
-    drawDivider (g, area.getX() + 20.0f, area.getRight() - 20.0f, (upY + downY + 36.0f) * 0.5f - 1.0f);
+    drawDivider (g, area.getX() + 20.0f, area.getRight() - 20.0f, (upY + rowHeight + downY) * 0.5f - 1.0f);
 }
 
 void drawBrand (juce::Graphics& g, const Fonts& fonts)
@@ -229,7 +239,7 @@ juce::Image drawBackground (const Fonts& fonts)
         drawScrew (g, { x, y }, 11.0f, 0.4f + x * 0.001f + y * 0.0007f);
 
     drawBrand (g, fonts);
-    drawIntervalCard (g, fonts, R (104.0f, 936.0f, 858.0f, 170.0f));
+    drawHarmonyCard (g, fonts);
 
     // Three wells: the mixer, the effects and the output.
     const float wellTop = 300.0f, wellBottom = 908.0f;

@@ -1,6 +1,8 @@
 #include "Images.h"
 #include "Layout.h"
 
+#include "Harmony.h"
+
 namespace Tavrik::Vexilor::Artwork
 {
 namespace
@@ -41,6 +43,68 @@ void drawLed (juce::Graphics& g, juce::Rectangle<float> lens, bool lit, float gl
     g.setColour (juce::Colours::white.withAlpha (lit ? 0.55f : 0.18f));
     g.fillEllipse (lens.getX() + lens.getWidth() * 0.28f, lens.getY() + lens.getHeight() * 0.14f,
                    lens.getWidth() * 0.3f, lens.getHeight() * 0.22f);
+}
+
+// Display windows: dark tinted glass with a warm backlight, and the text lit
+// (the setting), lit a little less with a dot at the lower right (what a
+// harmony voice sings now), or dim (a voice without a key).
+enum class DisplayState
+{
+    lit,
+    live,
+    idle
+};
+
+juce::String signedText (int value)
+{
+    return value > 0 ? "+" + juce::String (value) : juce::String (value);
+}
+
+// As large as the widest text allows.
+juce::Font displayFont (const Fonts& fonts, const juce::String& widest, float width, float height = 26.0f)
+{
+    auto font = fonts.get (Face::bold, height);
+    font.setHorizontalScale (juce::jmin (1.0f, width / font.getStringWidthFloat (widest)));
+    return font;
+}
+
+void drawDisplay (juce::Graphics& g, juce::Rectangle<float> glass, const juce::String& text, const juce::Font& font, DisplayState state)
+{
+    g.setColour (juce::Colour (0xff0d0706));
+    g.fillRect (glass);
+    const float backlight = state == DisplayState::lit ? 0.16f : state == DisplayState::live ? 0.10f : 0.05f;
+    g.setGradientFill (juce::ColourGradient (Colours::orange.withAlpha (backlight), glass.getCentreX(), glass.getCentreY() + 1.0f,
+                                             Colours::orange.withAlpha (0.0f), glass.getCentreX(), glass.getY() - 6.0f, true));
+    g.fillRect (glass);
+
+    const auto textArea = glass.withTrimmedTop (1.0f);
+    switch (state)
+    {
+        case DisplayState::lit:
+            drawGlow (g, glass.toNearestInt(), 2.0f, [&] (juce::Graphics& sg) { drawText (sg, text, textArea, font, Colours::orange.withAlpha (0.9f)); });
+            drawText (g, text, textArea, font, juce::Colour (0xffff7a50));
+            break;
+        case DisplayState::live:
+        {
+            drawText (g, text, textArea, font, juce::Colour (0xffa8442a));
+            const auto dot = juce::Rectangle<float> (glass.getRight() - 7.0f, glass.getBottom() - 7.0f, 4.0f, 4.0f);
+            drawGlow (g, dot.toNearestInt(), 2.0f, [&] (juce::Graphics& sg) { sg.setColour (Colours::orange); sg.fillEllipse (dot.expanded (0.5f)); });
+            g.setColour (juce::Colour (0xffff8a60));
+            g.fillEllipse (dot);
+            break;
+        }
+        case DisplayState::idle:
+            drawText (g, text, textArea, font, Colours::orange.withAlpha (0.55f));
+            break;
+    }
+
+    // Glass: a shadow under the top rim and a faint reflection.
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.75f), glass.getX(), glass.getY(),
+                                             juce::Colours::transparentBlack, glass.getX(), glass.getY() + 6.0f, false));
+    g.fillRect (glass.withHeight (6.0f));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.07f), glass.getX(), glass.getY(),
+                                             juce::Colours::white.withAlpha (0.0f), glass.getX(), glass.getY() + 14.0f, false));
+    g.fillRect (glass.withHeight (14.0f));
 }
 
 void drawKnobFrame (juce::Graphics& g, float value)
@@ -137,40 +201,124 @@ juce::Image drawSemitoneStrip (const Fonts& fonts)
 {
     auto strip = makeStrip (semitoneFrames);
     juce::Graphics g (strip);
-    // As large as the widest text allows.
-    auto font = fonts.get (Face::bold, 26.0f);
-    font.setHorizontalScale (juce::jmin (1.0f, 36.0f / font.getStringWidthFloat ("+24")));
+    const auto font = displayFont (fonts, "+24", 36.0f);
     for (int k = 0; k < semitoneFrames.frames; ++k)
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (0, k * semitoneFrames.height, semitoneFrames.width, semitoneFrames.height);
         g.setOrigin (0, k * semitoneFrames.height);
-        const juce::Rectangle<float> glass (0.0f, 0.0f, 42.0f, 32.0f);
-
-        // Dark tinted glass with a warm backlight.
-        g.setColour (juce::Colour (0xff0d0706));
-        g.fillRect (glass);
-        g.setGradientFill (juce::ColourGradient (Colours::orange.withAlpha (0.16f), 21.0f, 17.0f,
-                                                 Colours::orange.withAlpha (0.0f), 21.0f, -6.0f, true));
-        g.fillRect (glass);
-
-        const int interval = k - 24;
-        const auto text = interval > 0 ? "+" + juce::String (interval) : juce::String (interval);
-        const auto textArea = glass.withTrimmedTop (1.0f);
-        drawGlow (g, glass.toNearestInt(), 2.0f, [&] (juce::Graphics& sg) {
-            drawText (sg, text, textArea, font, Colours::orange.withAlpha (0.9f));
-        });
-        drawText (g, text, textArea, font, juce::Colour (0xffff7a50));
-
-        // Glass: a shadow under the top rim and a faint reflection.
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.75f), 0.0f, 0.0f,
-                                                 juce::Colours::transparentBlack, 0.0f, 6.0f, false));
-        g.fillRect (glass.withHeight (6.0f));
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.07f), 0.0f, 0.0f,
-                                                 juce::Colours::white.withAlpha (0.0f), 0.0f, 14.0f, false));
-        g.fillRect (glass.withHeight (14.0f));
+        drawDisplay (g, { 0.0f, 0.0f, 42.0f, 32.0f }, signedText (k - 24), font, DisplayState::lit);
     }
     return strip;
+}
+
+juce::Image drawSemitoneLiveStrip (const Fonts& fonts)
+{
+    auto strip = makeStrip (semitoneLiveFrames);
+    juce::Graphics g (strip);
+    const auto font = displayFont (fonts, "+24", 36.0f);
+    for (int k = 0; k < semitoneLiveFrames.frames; ++k)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (0, k * semitoneLiveFrames.height, semitoneLiveFrames.width, semitoneLiveFrames.height);
+        g.setOrigin (0, k * semitoneLiveFrames.height);
+        const bool idle = k == semitoneLiveFrames.frames - 1;
+        const auto text = idle ? juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")) : signedText (k - liveIntervalReach);
+        drawDisplay (g, { 0.0f, 0.0f, 42.0f, 32.0f }, text, font,
+                     idle ? DisplayState::idle : DisplayState::live);
+    }
+    return strip;
+}
+
+juce::Image drawModeSwitchStrip (const Fonts& fonts)
+{
+    auto strip = makeStrip (modeSwitchFrames);
+    juce::Graphics g (strip);
+    const auto font = fonts.get (Face::bold, 21.0f, 0.04f);
+    const float segment = (float) modeSwitchFrames.width / (float) harmony::numModes;
+    for (int lit = 0; lit < modeSwitchFrames.frames; ++lit)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (0, lit * modeSwitchFrames.height, modeSwitchFrames.width, modeSwitchFrames.height);
+        g.setOrigin (0, lit * modeSwitchFrames.height);
+        const juce::Rectangle<float> area (0.0f, 0.0f, (float) modeSwitchFrames.width, (float) modeSwitchFrames.height);
+
+        // One slot, three keys: the lit key sits a little proud of the others.
+        drawRecess (g, area, 5.0f, juce::Colour (0xff0a0a0a), 0.8f);
+        for (int k = 0; k < harmony::numModes; ++k)
+        {
+            const auto key = juce::Rectangle<float> (segment * (float) k, 0.0f, segment, area.getHeight()).reduced (3.0f, 4.0f);
+            const bool on = k == lit;
+            drawRaised (g, key, 3.0f, juce::Colour (on ? 0xff2e2e2e : 0xff222222), juce::Colour (on ? 0xff1e1e1e : 0xff171717));
+            const auto name = juce::String (harmony::modeName ((harmony::Mode) k)).toUpperCase();
+            const auto textArea = key.withTrimmedBottom (6.0f);
+            if (on)
+            {
+                drawGlow (g, key.toNearestInt(), 2.0f, [&] (juce::Graphics& sg) { drawText (sg, name, textArea, font, Colours::orange.withAlpha (0.8f)); });
+                drawText (g, name, textArea, font, juce::Colour (0xffff7a50));
+            }
+            else
+            {
+                drawText (g, name, textArea, font, Colours::grey);
+            }
+            // Its lamp: a short bar under the name.
+            const auto lamp = juce::Rectangle<float> (key.getCentreX() - 14.0f, key.getBottom() - 7.0f, 28.0f, 3.0f);
+            if (on)
+                drawGlow (g, lamp.toNearestInt(), 2.5f, [&] (juce::Graphics& sg) { sg.setColour (Colours::orange); sg.fillRect (lamp.expanded (0.5f)); });
+            g.setColour (on ? Colours::orange : Colours::unlitLed);
+            g.fillRoundedRectangle (lamp, 1.0f);
+        }
+    }
+    return strip;
+}
+
+juce::Image drawSelectorStrip (const Fonts& fonts, const FrameSize& size, int captionWidth, const juce::String& caption,
+                               juce::StringArray choices)
+{
+    auto strip = makeStrip (size);
+    juce::Graphics g (strip);
+    const auto window = juce::Rectangle<float> ((float) (captionWidth + selectorCaptionGap), 0.0f,
+                                                (float) (size.width - captionWidth - selectorCaptionGap), (float) size.height);
+    // Room for the menu's triangle at the right of the window.
+    const auto textArea = window.withTrimmedLeft (8.0f).withTrimmedRight (22.0f);
+    juce::String widest;
+    for (const auto& choice : choices)
+        if (fonts.get (Face::bold, 24.0f).getStringWidthFloat (choice) > fonts.get (Face::bold, 24.0f).getStringWidthFloat (widest))
+            widest = choice;
+    const auto font = displayFont (fonts, widest, textArea.getWidth(), 24.0f);
+    for (int k = 0; k < size.frames; ++k)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (0, k * size.height, size.width, size.height);
+        g.setOrigin (0, k * size.height);
+        drawPrintedText (g, caption, { 0.0f, 0.0f, (float) captionWidth, (float) size.height }, fonts.get (Face::bold, 20.0f, 0.06f),
+                         Colours::grey, juce::Justification::centredRight);
+        drawDisplay (g, window, "", font, DisplayState::lit);
+        drawGlow (g, window.toNearestInt(), 2.0f, [&] (juce::Graphics& sg) { drawText (sg, choices[k], textArea, font, Colours::orange.withAlpha (0.9f), juce::Justification::centredLeft); });
+        drawText (g, choices[k], textArea, font, juce::Colour (0xffff7a50), juce::Justification::centredLeft);
+        juce::Path triangle;
+        const float cx = window.getRight() - 12.0f, cy = window.getCentreY() + 1.0f;
+        triangle.addTriangle (cx - 5.0f, cy - 3.0f, cx + 5.0f, cy - 3.0f, cx, cy + 3.5f);
+        g.setColour (Colours::orange.withAlpha (0.7f));
+        g.fillPath (triangle);
+    }
+    return strip;
+}
+
+juce::Image drawKeySelectorStrip (const Fonts& fonts)
+{
+    juce::StringArray keys;
+    for (int key = 0; key < harmony::numKeys; ++key)
+        keys.add (harmony::keyName (key));
+    return drawSelectorStrip (fonts, keySelectorFrames, keyCaptionWidth, "KEY", keys);
+}
+
+juce::Image drawScaleSelectorStrip (const Fonts& fonts)
+{
+    juce::StringArray scales;
+    for (int scale = 0; scale < harmony::numScales; ++scale)
+        scales.add (harmony::scaleName (scale));
+    return drawSelectorStrip (fonts, scaleSelectorFrames, scaleCaptionWidth, "SCALE", scales);
 }
 
 juce::Image drawStepButtonStrip (bool increment)

@@ -9,6 +9,10 @@ namespace Tavrik::Vexilor::Artwork
 juce::Image drawBackground (const Fonts& fonts);
 juce::Image drawLargeKnobStrip();
 juce::Image drawSemitoneStrip (const Fonts& fonts);
+juce::Image drawSemitoneLiveStrip (const Fonts& fonts);
+juce::Image drawModeSwitchStrip (const Fonts& fonts);
+juce::Image drawKeySelectorStrip (const Fonts& fonts);
+juce::Image drawScaleSelectorStrip (const Fonts& fonts);
 juce::Image drawStepButtonStrip (bool increment);
 juce::Image drawSliderThumb();
 juce::Image drawInputSwitchStrip();

@@ -24,6 +24,19 @@ inline constexpr FrameSize stepButtonFrames { 32, 32, 2 };
 inline constexpr FrameSize sliderThumbFrames { 78, 58, 1 };
 inline constexpr FrameSize aboutStripFrames { 240, 240, 37 };
 
+// The harmony row: the three-way mode switch (frame k: mode k lit), and the
+// key and scale selectors, each its printed name and a display window
+// (frame k: choice k).
+inline constexpr FrameSize modeSwitchFrames { 240, 40, 3 };
+inline constexpr FrameSize keySelectorFrames { 120, 40, 12 };
+inline constexpr FrameSize scaleSelectorFrames { 284, 40, 8 };
+inline constexpr int keyCaptionWidth = 48, scaleCaptionWidth = 66, selectorCaptionGap = 8;
+
+// What a voice sings in the Scale and MIDI modes: frame k shows k - 48
+// semitones, the last frame a voice without a key.
+inline constexpr FrameSize semitoneLiveFrames { 42, 32, 98 };
+inline constexpr int liveIntervalReach = 48;
+
 namespace Bounds
 {
     inline const juce::Rectangle<int> onSwitch { 993, 931, 118, 180 };
@@ -56,6 +69,12 @@ namespace Bounds
     inline const juce::Rectangle<int> detuneDryIn { 709, 690, 32, 34 };
     inline const juce::Rectangle<int> detuneP1P2In { 709, 725, 32, 34 };
     inline const juce::Rectangle<int> detuneP3P4In { 709, 760, 32, 34 };
+
+    // The card under the mixer: the harmony row over the interval chart.
+    inline const juce::Rectangle<int> harmonyCard { 104, 936, 858, 216 };
+    inline const juce::Rectangle<int> harmonyMode { 254, 956, 240, 40 };
+    inline const juce::Rectangle<int> harmonyKey { 518, 956, 120, 40 };
+    inline const juce::Rectangle<int> harmonyScale { 656, 956, 284, 40 };
 } // namespace Bounds
 
 // The level sliders draw their 58-pixel thumb at y = round((1 - v) * (466 - 58)).

@@ -81,6 +81,10 @@ int main (int argc, char** argv)
     images.inputSwitch = drawInputSwitchStrip();
     images.largeKnob = drawLargeKnobStrip();
     images.semitone = drawSemitoneStrip (fonts);
+    images.semitoneLive = drawSemitoneLiveStrip (fonts);
+    images.modeSwitch = drawModeSwitchStrip (fonts);
+    images.keySelector = drawKeySelectorStrip (fonts);
+    images.scaleSelector = drawScaleSelectorStrip (fonts);
     images.decrement = drawStepButtonStrip (false);
     images.increment = drawStepButtonStrip (true);
     images.sliderThumb = drawSliderThumb();
@@ -91,7 +95,9 @@ int main (int argc, char** argv)
         { "inputSwitch.png", &images.inputSwitch }, { "largeKnob.png", &images.largeKnob },
         { "semitone.png", &images.semitone }, { "decrement.png", &images.decrement },
         { "increment.png", &images.increment }, { "sliderThumb.png", &images.sliderThumb },
-        { "aboutStrip.png", &images.aboutStrip },
+        { "aboutStrip.png", &images.aboutStrip }, { "semitoneLive.png", &images.semitoneLive },
+        { "modeSwitch.png", &images.modeSwitch }, { "keySelector.png", &images.keySelector },
+        { "scaleSelector.png", &images.scaleSelector },
     };
     if (checkArg.isNotEmpty())
     {
@@ -130,7 +136,7 @@ int main (int argc, char** argv)
         const std::pair<const char*, juce::Rectangle<int>> details[] = {
             { "detail-effects.png", { 690, 300, 280, 520 } }, { "detail-mixer.png", { 100, 600, 600, 320 } },
             { "detail-output.png", { 960, 300, 240, 860 } }, { "detail-brand.png", { 60, 180, 1180, 130 } },
-            { "detail-faders.png", { 110, 340, 440, 200 } },
+            { "detail-faders.png", { 110, 340, 440, 200 } }, { "detail-harmony.png", { 90, 800, 900, 370 } },
         };
         for (const auto& [name, area] : details)
             written &= writePng (full.getClippedImage (area).rescaled (area.getWidth() * 2, area.getHeight() * 2, juce::Graphics::lowResamplingQuality),

@@ -35,10 +35,15 @@ juce::Image renderPanel (const PanelImages& images, int size, bool settingsShown
     }
     g.drawImageAt (images.sliderThumb, Bounds::levelSlider.getX(), Bounds::levelSlider.getY() + juce::roundToInt ((1.0 - 0.80888) * sliderTravel));
 
+    // Scale mode, D minor: voices 1 and 2 sing what they follow now, 3 and 4 their settings.
     const int semitoneIndices[4] = { 24 + 7, 24 + 12, 24 - 5, 24 - 12 };
+    const int liveIndices[2] = { liveIntervalReach + 3, liveIntervalReach + 7 };
     for (int i = 0; i < 4; ++i)
     {
-        drawFrame (g, images.semitone, semitoneFrames.frames, semitoneIndices[i], Bounds::semitones[i]);
+        if (i < 2)
+            drawFrame (g, images.semitoneLive, semitoneLiveFrames.frames, liveIndices[i], Bounds::semitones[i]);
+        else
+            drawFrame (g, images.semitone, semitoneFrames.frames, semitoneIndices[i], Bounds::semitones[i]);
         drawFrame (g, images.decrement, 2, i == 2 ? 1 : 0, Bounds::decrements[i]);
         drawFrame (g, images.increment, 2, 0, Bounds::increments[i]);
     }
@@ -57,6 +62,9 @@ juce::Image renderPanel (const PanelImages& images, int size, bool settingsShown
     drawFrame (g, images.inputSwitch, 4, 2, Bounds::detuneP1P2In);
     drawFrame (g, images.inputSwitch, 4, 3, Bounds::detuneP3P4In);
     drawFrame (g, images.onSwitch, 4, 2, Bounds::onSwitch);
+    drawFrame (g, images.modeSwitch, modeSwitchFrames.frames, 1, Bounds::harmonyMode);
+    drawFrame (g, images.keySelector, keySelectorFrames.frames, 2, Bounds::harmonyKey);
+    drawFrame (g, images.scaleSelector, scaleSelectorFrames.frames, 6, Bounds::harmonyScale);
 
     if (settingsShown)
     {
@@ -71,7 +79,7 @@ juce::Image renderPanel (const PanelImages& images, int size, bool settingsShown
 
 juce::Image renderStripSheet (const PanelImages& images)
 {
-    juce::Image sheet (juce::Image::RGB, 2000, 520, true);
+    juce::Image sheet (juce::Image::RGB, 2800, 520, true);
     juce::Graphics g (sheet);
     g.fillAll (juce::Colour (0xff1a1a1a));
     g.addTransform (juce::AffineTransform::scale (2.0f));
@@ -92,6 +100,12 @@ juce::Image renderStripSheet (const PanelImages& images)
     row (images.increment, 2, { 0, 1 }, 100);
     row (images.sliderThumb, 1, { 0 }, 100);
     row (images.onSwitch, 4, { 0, 1, 2, 3 }, 70);
+    x = 10;
+    row (images.semitoneLive, semitoneLiveFrames.frames, { 0, 45, 48, 51, 96, 97 }, 170);
+    row (images.modeSwitch, modeSwitchFrames.frames, { 0, 1, 2 }, 170);
+    x = 10;
+    row (images.keySelector, keySelectorFrames.frames, { 0, 1, 11 }, 215);
+    row (images.scaleSelector, scaleSelectorFrames.frames, { 0, 2, 6 }, 215);
     return sheet;
 }
 

@@ -7,6 +7,7 @@ namespace Tavrik::Vexilor::Artwork
 struct PanelImages
 {
     juce::Image background, onSwitch, inputSwitch, largeKnob, semitone, decrement, increment, sliderThumb, aboutStrip;
+    juce::Image semitoneLive, modeSwitch, keySelector, scaleSelector;
 };
 
 // The front panel as the editor shows it at `size` pixels square: the
