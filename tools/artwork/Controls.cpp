@@ -73,8 +73,14 @@ void drawDisplay (juce::Graphics& g, juce::Rectangle<float> glass, const juce::S
     g.setColour (juce::Colour (0xff0d0706));
     g.fillRect (glass);
     const float backlight = state == DisplayState::lit ? 0.16f : state == DisplayState::live ? 0.10f : 0.05f;
-    g.setGradientFill (juce::ColourGradient (Colours::orange.withAlpha (backlight), glass.getCentreX(), glass.getCentreY() + 1.0f,
-                                             Colours::orange.withAlpha (0.0f), glass.getCentreX(), glass.getY() - 6.0f, true));
+    // A wide window is lit evenly along its length: a round light would
+    // leave a bright smudge in its middle.
+    if (glass.getWidth() > 2.0f * glass.getHeight())
+        g.setGradientFill (juce::ColourGradient (Colours::orange.withAlpha (backlight * 0.8f), glass.getCentreX(), glass.getBottom(),
+                                                 Colours::orange.withAlpha (0.0f), glass.getCentreX(), glass.getY(), false));
+    else
+        g.setGradientFill (juce::ColourGradient (Colours::orange.withAlpha (backlight), glass.getCentreX(), glass.getCentreY() + 1.0f,
+                                                 Colours::orange.withAlpha (0.0f), glass.getCentreX(), glass.getY() - 6.0f, true));
     g.fillRect (glass);
 
     const auto textArea = glass.withTrimmedTop (1.0f);
