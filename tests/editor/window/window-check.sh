@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Opens the plug-in window in a real X server (its own Xvfb), clicks two
 # controls with xdotool, types a value into a third, steps a fourth from the
-# keyboard, and checks that their parameters changed; writes screenshots as
-# test artefacts.
+# keyboard, switches the harmony mode, and checks that their parameters
+# changed; writes screenshots as test artefacts.
 #
 #   window-check.sh HOST_PROGRAM ARTEFACT_DIR
 #
@@ -66,6 +66,12 @@ for _ in $(seq 13); do xdotool key Tab; sleep 0.1; done
 xdotool key Up
 wait_for '^param 19 0\.59300' 50 || fail "Tab to the CENT knob and Up did not add a cent"
 screenshot "$artefacts/window-check-keyboard.png"
+
+# The harmony switch (254, 956, 240, 40): its middle key, SCALE, sets
+# "harmonyMode" (row 31) to the second of three choices.
+click_panel 374 976
+wait_for '^param 31 0\.50000' 50 || fail "clicking SCALE did not switch the harmony mode to Scale"
+screenshot "$artefacts/window-check-harmony.png"
 
 screenshot "$artefacts/window-check.png"
 quit_host
