@@ -60,14 +60,15 @@ add_custom_command(OUTPUT ${generated}/signal-flow.png
     COMMENT "Manual: signal flow diagram"
     VERBATIM)
 
-# Editor pictures: the window at 650 px, with the settings panel shown, and with
-# the menu open, drawn by the editor's snapshot program. Where the build has no
-# snapshot program, or it cannot show that view yet, a marked placeholder of the
-# same size stands in (manual/editor-picture.sh).
+# Editor pictures: the window at 650 px, with the settings panel shown, with
+# the menu open, and in Scale mode, drawn by the editor's snapshot program.
+# Where the build has no snapshot program, or it cannot show that view yet, a
+# marked placeholder of the same size stands in (manual/editor-picture.sh).
 set(editor_pictures
     "editor-650|The editor at 650 x 650 pixels|--width 650"
     "editor-settings|The editor with the settings panel shown|--width 650 --settings-panel"
-    "editor-menu|The editor with the menu open|--width 650 --menu")
+    "editor-menu|The editor with the menu open|--width 650 --menu"
+    "editor-harmony|The editor in Scale mode|--width 650 --harmony scale --semitones -12,4,7,12")
 set(editor_picture_files "")
 foreach(picture IN LISTS editor_pictures)
     string(REPLACE "|" ";" fields "${picture}")

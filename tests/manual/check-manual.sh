@@ -28,6 +28,7 @@ expected+="
 Signal flow
 The front panel
 The settings panel
+Harmony modes
 The top bar
 Latency and sample rates
 Presets

@@ -72,6 +72,9 @@ const std::vector<ControlDescription>& controlDescriptions()
         { "detuneCent", "DETUNE CENT", false },
         { "detuneLevel", "DETUNE LEVEL", false },
         { "level", "LEVEL (output) slider", false },
+        { "harmonyMode", "HARMONY mode switch", false },
+        { "harmonyKey", "HARMONY KEY", false },
+        { "harmonyScale", "HARMONY SCALE", false },
         { "dryPanning", "DRY pan knob", true },
         { "pitch1Panning", "P1 pan knob", true },
         { "pitch2Panning", "P2 pan knob", true },
@@ -142,7 +145,16 @@ ControlRow describeControl (VexilorPolyvoxeterAudioProcessor& processor, const C
         case Display::formant:
             result.effect = "down: bigger, darker; up: smaller, brighter; heard with FORMANT on";
             break;
+
+        case Display::choice:
+            if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.getParameterObject (row)))
+                result.range = choice->choices.joinIntoString (", ");
+            break;
     }
+    if (name == "harmonyMode")
+        result.effect = "Fixed: each voice at its SEMITONES; Scale: along KEY and SCALE; MIDI: the keys held on a MIDI keyboard";
+    else if (name == "harmonyKey" || name == "harmonyScale")
+        result.effect = "heard in Scale mode";
     if (name == "formantOn")
         result.effect = "Off: the classic shifted sound; On: the voices keep the input's timbre";
     return result;
