@@ -142,11 +142,11 @@ void PVPitchShifterFixLenFourVoices::setHarmony (harmony::Mode mode, int key, in
     harmonyKey = key;
     harmonyScale = scale;
     nominalIntervals = nominalSemitones;
-    if (mode == harmony::Mode::fixed)
-    {
+    // Before the input's first note, Scale voices sit their plans: the settings.
+    if (mode == harmony::Mode::fixed || (mode == harmony::Mode::scale && ! inputNote.hasNote()))
         sungIntervals = nominalSemitones;
+    if (mode == harmony::Mode::fixed)
         voiceGates.fill (1.0f);
-    }
 }
 
 void PVPitchShifterFixLenFourVoices::followHarmony()

@@ -388,6 +388,7 @@ void Polyvoxeter::applyLevelsAndDetune()
         sungInterval[(size_t) v] = voices.getSungInterval (v);
         voiceSounding[(size_t) v] = ! voices.isVoiceGated (v);
     }
+    intervalsReported = harmonyMode.load() != (int) harmony::Mode::fixed;
 }
 
 void Polyvoxeter::keyDown (int key) { voices.keyDown (key); }

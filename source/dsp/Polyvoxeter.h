@@ -111,7 +111,14 @@ public:
     int getHarmonyKey() const { return harmonyKey; }
     int getHarmonyScale() const { return harmonyScale; }
     /** The interval a voice sings now (its setting in Fixed mode); any thread. */
-    int getSungInterval (int voice) const { return voice >= 0 && voice < numVoices ? sungInterval[(size_t) voice].load() : 0; }
+    int getSungInterval (int voice) const
+    {
+        if (voice < 0 || voice >= numVoices)
+            return 0;
+        // Until a block has run in a following mode, a voice sits its setting.
+        const bool following = harmonyMode.load() != (int) harmony::Mode::fixed && intervalsReported.load();
+        return following ? sungInterval[(size_t) voice].load() : voiceSemitones[(size_t) voice].load();
+    }
     /** False for a MIDI-mode voice without a key; any thread. */
     bool isVoiceSounding (int voice) const { return voice >= 0 && voice < numVoices && voiceSounding[(size_t) voice].load(); }
 
@@ -239,4 +246,5 @@ private:
     std::array<Relaxed<int>, numVoices> voiceSemitones {};
     std::array<Relaxed<int>, numVoices> sungInterval {};
     std::array<Relaxed<bool>, numVoices> voiceSounding { true, true, true, true };
+    Relaxed<bool> intervalsReported { false };
 };

@@ -198,3 +198,18 @@ TEST_F (HarmonyModes, BackToFixedModeTheVoicesSitTheirSettingsAgain)
     EXPECT_EQ (effect.getSungInterval (0), 4);
     EXPECT_NEAR (12.0 * std::log2 (pitchAt (y, noteLength + 8192) / noteFrequency (66)), 0.0, 0.05);
 }
+
+TEST_F (HarmonyModes, BeforeTheFirstNoteTheVoicesShowTheirSettings)
+{
+    // A window opened on an instance that has not heard a note yet.
+    Polyvoxeter fresh;
+    fresh.setParameter (Polyvoxeter::voiceSemiToneSlot (1), (float) (4 + 24) / 48.0f);
+    fresh.setParameter (Polyvoxeter::harmonyModeSlot, scaleMode);
+    EXPECT_EQ (fresh.getSungInterval (1), 4);
+
+    prepare (scaleMode, { { 0, 7 } });
+    EXPECT_EQ (effect.getSungInterval (0), 7);
+    std::vector<float> silence (4096, 0.0f);
+    process (silence);
+    EXPECT_EQ (effect.getSungInterval (0), 7);
+}
