@@ -118,8 +118,8 @@ void VexilorPolyvoxeterAudioProcessor::announceAllValuesToTheWrapper()
 void VexilorPolyvoxeterAudioProcessor::passKeysToModule (const juce::MidiBuffer& midi, bool effectReady)
 {
     bool releaseAll = keyReleaseRequested.exchange (false);
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
         {
             releaseAll = releaseAll || (transportWasPlaying && ! position->getIsPlaying());
             transportWasPlaying = position->getIsPlaying();
@@ -209,10 +209,10 @@ void VexilorPolyvoxeterAudioProcessor::processBlock (juce::AudioBuffer<float>& b
 {
     // Keys first: they belong to this block's sound, and a suspended or
     // silent block must not lose a release.
-    const bool suspended = isSuspended();
-    if (suspended)
+    const bool onHold = isSuspended();
+    if (onHold)
         keysSeenWhileSuspended = true;
-    passKeysToModule (midi, prepared && ! suspended);
+    passKeysToModule (midi, prepared && ! onHold);
 
     const bool on = isEffectOn();
     if (latencyForCurrentSettings() != publishedLatency)
