@@ -35,12 +35,19 @@ dialogs() { grep -c '^dialog ' "$work/host.out"; }
 click_panel 334 875
 wait_for "^param 6 $(awk 'BEGIN { printf "%.5f", 1 / 48 }')" 50 || fail "the step-up button did not change the sound"
 
+modal_count() { grep '^modal ' "$work/host.out" | tail -n 1 | cut -d' ' -f2; }
+
 # ☰ → Save Preset (the menu's first item), then wait for the question.
 ask_to_save() { # what
   local before
   before=$(dialogs)
   wait_for_modal 0 "$1: something was still open"
-  xdotool mousemove --sync $((x + 115)) $((y + 15)) click 1
+  # Under a loaded CI run a click now and then arrives before the window
+  # takes it: one that opens nothing in 4 s is made again.
+  for _ in 1 2 3; do
+    xdotool mousemove --sync $((x + 115)) $((y + 15)) click 1
+    for _ in $(seq 40); do [ "$(modal_count)" = 1 ] && break 2; sleep 0.1; done
+  done
   wait_for_modal 1 "$1: the menu did not open"
   xdotool key Down Return
   for _ in $(seq 50); do [ "$(dialogs)" -gt "$before" ] && break; sleep 0.1; done
@@ -49,7 +56,6 @@ ask_to_save() { # what
   [ "$dx" -ge 0 ] && [ "$dy" -ge 0 ] && [ $((dx + dw)) -le 1024 ] && [ $((dy + dh)) -le 768 ] \
     || fail "$1: the box at $dx,$dy (${dw}x$dh) is not wholly on the 1024x768 screen"
 }
-modal_count() { grep '^modal ' "$work/host.out" | tail -n 1 | cut -d' ' -f2; }
 # A loaded machine may map the box a moment after it turns modal: a click that
 # finds it still open is repeated (the box is still there, so it cannot land
 # on the window beneath).
