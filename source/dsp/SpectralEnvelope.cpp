@@ -25,7 +25,7 @@ constexpr float nearlyAsClear = 0.9f;
 SpectralEnvelope::SpectralEnvelope()
 {
     // The Hann window's autocorrelation, relative to lag zero: the inverse of
-    // its power spectrum (zero-padding is not needed below lag N / 2).
+    // its power spectrum, circular like the frames' own, which it divides.
     const float* w = window.data();
     for (int i = 0; i < frameSize; ++i)
         work[(size_t) i] = w[i];
