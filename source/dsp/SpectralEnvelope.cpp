@@ -16,8 +16,9 @@ constexpr float silentPower = 1.0e-4f;
 constexpr float powerFloor = 1.0e-8f;
 /** A normalised autocorrelation above this marks a clear period. */
 constexpr float clearPeriodScore = 0.5f;
-/** Partials within 70 dB (in nepers) of the strongest bound the envelope. */
-constexpr float outerPartialRange = 8.0590477f;
+/** Partials within 75 dB (in nepers) of the strongest bound the envelope: just
+    above the floor, so a steep voice keeps its upper formants. */
+constexpr float outerPartialRange = 8.6347140f;
 /** Of several peaks, the shortest period that scores this close to the best wins. */
 constexpr float nearlyAsClear = 0.9f;
 } // namespace
@@ -103,7 +104,7 @@ void SpectralEnvelope::holdBeyondOuterPartials (float peakLog)
     // the floor, so a lone tone leaves a flat envelope, and a voice moved down
     // does not raise the quiet top of its input by the whole fall. A partial
     // is the largest bin within its reach (so no side lobe of the window
-    // counts), within 70 dB of the peak.
+    // counts), within 75 dB of the peak.
     const float significant = peakLog - outerPartialRange;
     const float* raised = spectrum.data();
     const auto isPartial = [&] (int k) { return peaks[(size_t) k] >= significant && peaks[(size_t) k] == raised[k]; };

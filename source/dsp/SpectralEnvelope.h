@@ -20,7 +20,7 @@
        their largest value within half a partial spacing (N / 2T bins; one
        bin without a period), so the envelope runs along the partials' peaks
        rather than halfway down to the gaps between them. Below the lowest
-       partial (a bin that is the largest within that reach, within 70 dB of
+       partial (a bin that is the largest within that reach, within 75 dB of
        the peak) and above the highest, they are held at that partial's
        level: a lone tone leaves a flat envelope.
     3. Their real cepstrum is liftered by a raised-cosine half window of
