@@ -66,28 +66,10 @@ public:
 
     /** ln |envelope| at a position in bins of the 2048-point frame, linearly
         interpolated and held at the ends. */
-    float logMagnitudeAt (float bin) const
-    {
-        if (! (bin > 0.0f))
-            return table[0];
-        if (bin >= (float) half)
-            return table[(size_t) half];
-        const int i = (int) bin;
-        const float t = bin - (float) i;
-        return table[(size_t) i] + t * (table[(size_t) i + 1] - table[(size_t) i]);
-    }
+    float logMagnitudeAt (float bin) const { return interpolate (table, bin); }
 
     /** |envelope| at a position in bins, as logMagnitudeAt() but linear. */
-    float magnitudeAt (float bin) const
-    {
-        if (! (bin > 0.0f))
-            return linear[0];
-        if (bin >= (float) half)
-            return linear[(size_t) half];
-        const int i = (int) bin;
-        const float t = bin - (float) i;
-        return linear[(size_t) i] + t * (linear[(size_t) i + 1] - linear[(size_t) i]);
-    }
+    float magnitudeAt (float bin) const { return interpolate (linear, bin); }
 
     const float* logMagnitudes() const { return table.data(); }
     /** e^logMagnitudes(): always positive and finite. */
@@ -98,6 +80,19 @@ public:
     int getLifterLength() const { return lifterLength; }
 
 private:
+    using Table = std::array<float, half + 1>;
+    /** A table's value at a fractional bin, linear between bins and held at the ends. */
+    static float interpolate (const Table& values, float bin)
+    {
+        if (! (bin > 0.0f))
+            return values[0];
+        if (bin >= (float) half)
+            return values[(size_t) half];
+        const int i = (int) bin;
+        const float t = bin - (float) i;
+        return values[(size_t) i] + t * (values[(size_t) i + 1] - values[(size_t) i]);
+    }
+
     void finishHop();
     void analyse();
     /** In the raised log magnitudes (in spectrum), holds the bins below the
@@ -113,7 +108,7 @@ private:
     HannWindow window { frameSize };
 
     std::array<float, frameSize> fifo {}, work {}, spectrum {};
-    std::array<float, half + 1> table {}, linear {}, peaks {}, windowCorrelation {};
+    Table table {}, linear {}, peaks {}, windowCorrelation {};
     std::array<float, 2 * (half + 1)> blockMaxima {};
     int writePosition = 0;
     bool enabled = false;

@@ -55,12 +55,7 @@ namespace Control
 
     bool Toggle::SwitchButton::keyPressed (const juce::KeyPress& key)
     {
-        if (isEnabled() && key.isKeyCode (juce::KeyPress::spaceKey))
-        {
-            triggerClick();
-            return true;
-        }
-        return juce::TextButton::keyPressed (key);
+        return KeyboardUse::clickOnSpace (*this, key) || juce::TextButton::keyPressed (key);
     }
 
     void Toggle::SwitchButton::paintButton (juce::Graphics& g, bool highlighted, bool down)

@@ -84,6 +84,14 @@ bool stepSlider (juce::Slider& slider, const juce::KeyPress& key)
     return true;
 }
 
+bool clickOnSpace (juce::Button& button, const juce::KeyPress& key)
+{
+    if (! button.isEnabled() || ! key.isKeyCode (juce::KeyPress::spaceKey))
+        return false;
+    button.triggerClick();
+    return true;
+}
+
 void takeFocusFromKeyboardOnly (juce::Component& widget)
 {
     widget.setWantsKeyboardFocus (true);
@@ -109,12 +117,7 @@ Tavrik4StateButton::Tavrik4StateButton (const juce::String& name) : juce::Button
 
 bool Tavrik4StateButton::keyPressed (const juce::KeyPress& key)
 {
-    if (isEnabled() && key.isKeyCode (juce::KeyPress::spaceKey))
-    {
-        triggerClick();
-        return true;
-    }
-    return juce::Button::keyPressed (key);
+    return KeyboardUse::clickOnSpace (*this, key) || juce::Button::keyPressed (key);
 }
 
 void Tavrik4StateButton::setImage (const juce::Image& filmstrip)
@@ -204,12 +207,7 @@ Tavrik2StateKickButton::Tavrik2StateKickButton (const juce::String& name) : juce
 
 bool Tavrik2StateKickButton::keyPressed (const juce::KeyPress& key)
 {
-    if (isEnabled() && key.isKeyCode (juce::KeyPress::spaceKey))
-    {
-        triggerClick();
-        return true;
-    }
-    return juce::Button::keyPressed (key);
+    return KeyboardUse::clickOnSpace (*this, key) || juce::Button::keyPressed (key);
 }
 
 void Tavrik2StateKickButton::setImage (const juce::Image& filmstrip)
@@ -319,10 +317,10 @@ void TavrikPitchSemiTone49Knob::mouseWheelMove (const juce::MouseEvent&, const j
 
 juce::String TavrikPitchSemiTone49Knob::getTextFromValue (double value) { return ValueText::semitoneText (value); }
 
-void TavrikPitchSemiTone49Knob::setLiveImage (const juce::Image& filmstrip, int numFrames, int reach)
+void TavrikPitchSemiTone49Knob::setLiveImage (const juce::Image& filmstrip, int frames, int reach)
 {
     liveImage = filmstrip;
-    liveFrames = liveImage.isValid() ? juce::jmax (0, numFrames) : 0;
+    liveFrames = liveImage.isValid() ? juce::jmax (0, frames) : 0;
     liveReach = reach;
     repaint();
 }

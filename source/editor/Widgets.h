@@ -32,6 +32,9 @@ namespace KeyboardUse
     /** Moves a slider by an arrow key, as a gesture; false for other keys. */
     bool stepSlider (juce::Slider&, const juce::KeyPress&);
 
+    /** Space clicks an enabled button, as Return does: true if it was taken. */
+    bool clickOnSpace (juce::Button&, const juce::KeyPress&);
+
     /** Makes a widget reachable by Tab but not focused by a click. */
     void takeFocusFromKeyboardOnly (juce::Component&);
 
@@ -199,7 +202,7 @@ public:
     /** The setting in semitones, -24 .. +24. */
     int getSetting() const { return juce::roundToInt (getValue() * 48.0) - 24; }
 
-    void setLiveImage (const juce::Image& filmstrip, int numFrames, int reach);
+    void setLiveImage (const juce::Image& filmstrip, int frames, int reach);
     void show (const Tavrik::Vexilor::HarmonyReadout::Shown& shown);
     const Tavrik::Vexilor::HarmonyReadout::Shown& getShown() const { return shown; }
     /** The live strip's frame drawn now, or -1 while the setting is drawn. */

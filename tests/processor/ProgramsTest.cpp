@@ -26,10 +26,10 @@ protected:
     /** row / 48, or for the harmony choices a step of theirs, so the parameter holds it exactly. */
     static float recognisableValue (int row)
     {
-        const auto& spec = Tavrik::Vexilor::parameterTable[(size_t) row];
-        if (spec.kind == Tavrik::Vexilor::ParameterSpec::Kind::choice)
+        const auto& parameter = Tavrik::Vexilor::parameterTable[(size_t) row];
+        if (parameter.kind == Tavrik::Vexilor::ParameterSpec::Kind::choice)
         {
-            const int last = spec.choiceTexts().size() - 1;
+            const int last = parameter.choiceTexts().size() - 1;
             return (float) (1 + row % last) / (float) last;
         }
         return (float) row / 48.0f;
