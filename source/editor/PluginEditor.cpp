@@ -393,6 +393,7 @@ void VexilorPolyvoxeterAudioProcessorEditor::buildFrontPanel()
     }
     harmonyKeySelector_->setMenuParent (this);
     harmonyScaleSelector_->setMenuParent (this);
+    addTouchAreas();
     // Key and scale are heard in Scale mode only: dimmed, not disabled, so
     // they can be set before switching to it.
     auto dimKeyAndScale = [this] {
@@ -473,6 +474,46 @@ void VexilorPolyvoxeterAudioProcessorEditor::layOutFrontPanel()
     effectContainer_->setBounds (0, 0, designSize, designSize);
     for (const auto& placement : placements)
         placement.widget->setBounds (placement.bounds);
+}
+
+void VexilorPolyvoxeterAudioProcessorEditor::addTouchAreas()
+{
+    // At the smallest window (460 px, 0.354 of the panel) a control needs 46
+    // panel pixels each way to be 16 screen pixels wide. The small controls
+    // get that much here without moving what is drawn: each area holds its
+    // control's face, and the ones that reach over a neighbour's bounds take
+    // only the empty margin round that neighbour's face. The step buttons
+    // reach outwards from their pair and downwards, the SEMITONES windows
+    // down into the margin above the step buttons, and the stacked input
+    // switches share the shadows between their faces.
+    const std::pair<juce::Component*, juce::Rectangle<int>> areas[] = {
+        { pitch1SemiToneKnob_.get(), { 292, 816, 46, 46 } },
+        { pitch2SemiToneKnob_.get(), { 397, 816, 46, 46 } },
+        { pitch3SemiToneKnob_.get(), { 503, 816, 46, 46 } },
+        { pitch4SemiToneKnob_.get(), { 608, 816, 46, 46 } },
+        { pitch1DecButton_.get(), { 272, 862, 46, 46 } },
+        { pitch1IncButton_.get(), { 318, 862, 46, 46 } },
+        { pitch2DecButton_.get(), { 377, 862, 46, 46 } },
+        { pitch2IncButton_.get(), { 423, 862, 46, 46 } },
+        { pitch3DecButton_.get(), { 482, 862, 46, 46 } },
+        { pitch3IncButton_.get(), { 528, 862, 46, 46 } },
+        { pitch4DecButton_.get(), { 587, 862, 46, 46 } },
+        { pitch4IncButton_.get(), { 633, 862, 46, 46 } },
+        { envDryInButton_.get(), { 702, 400, 46, 46 } },
+        { lowPassDryInButton_.get(), { 702, 559, 46, 46 } },
+        { detuneDryInButton_.get(), { 702, 672, 46, 46 } },
+        { detuneP1P2InButton_.get(), { 702, 718, 46, 46 } },
+        { detuneP3P4InButton_.get(), { 702, 764, 46, 46 } },
+        { harmonyModeSwitch_.get(), { 254, 953, 240, 46 } },
+        { harmonyKeySelector_.get(), { 518, 953, 120, 46 } },
+        { harmonyScaleSelector_.get(), { 656, 953, 284, 46 } },
+    };
+    for (const auto& [control, bounds] : areas)
+    {
+        auto& area = *touchAreas_.emplace_back (std::make_unique<TouchArea> (*control));
+        effectContainer_->addAndMakeVisible (area);
+        area.setBounds (bounds);
+    }
 }
 
 void VexilorPolyvoxeterAudioProcessorEditor::buildTopBarAndSettingsPanel()

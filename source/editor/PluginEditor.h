@@ -115,6 +115,8 @@ private:
     void installFactoryPresets();
     void buildFrontPanel();
     void layOutFrontPanel();
+    /** Wider places to press the panel's small controls (TouchArea). */
+    void addTouchAreas();
     void closeModalComponent();
     void buildTopBarAndSettingsPanel();
     juce::RangedAudioParameter& parameter (int row) const;
@@ -164,6 +166,7 @@ private:
     std::unique_ptr<TavrikLog15VerticalSlider> levelSlider_;
     std::unique_ptr<TavrikSegmentSwitch> harmonyModeSwitch_;
     std::unique_ptr<TavrikChoiceSelector> harmonyKeySelector_, harmonyScaleSelector_;
+    std::vector<std::unique_ptr<TouchArea>> touchAreas_;
 
     std::array<Tavrik::Vexilor::HarmonyReadout::VoiceWindow, 4> voiceWindows;
     bool windowsFollow = false;

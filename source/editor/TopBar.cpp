@@ -460,6 +460,11 @@ namespace Vexilor::Panel
             addAndMakeVisible (*gear);
         else
             addChildComponent (*gear);
+
+        for (juce::Component* narrow : std::initializer_list<juce::Component*> {
+                 &menu->getHamburgerButton(), &list->getPreviousButton(), &list->getNextButton(),
+                 &page->getButtonA(), &page->getCopyButton(), &page->getButtonB() })
+            addAndMakeVisible (*touchAreas.emplace_back (std::make_unique<TouchArea> (*narrow)));
     }
 
     Top::~Top() = default;
@@ -477,6 +482,11 @@ namespace Vexilor::Panel
         list->setBounds (layout.list);
         page->setBounds (layout.page);
         gear->setBounds (layout.gear);
+
+        const auto touch = Layout::barTouch (layout);
+        const juce::Rectangle<int> touchBounds[] = { touch.menu, touch.previous, touch.next, touch.a, touch.copy, touch.b };
+        for (size_t i = 0; i < touchAreas.size(); ++i)
+            touchAreas[i]->setBounds (touchBounds[i]);
     }
 
     void Top::selectChannel (int channel, bool apply)

@@ -4,6 +4,7 @@
 #include "LookAndFeel.h"
 #include "PictureButtons.h"
 #include "PresetLibrary.h"
+#include "Widgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -219,6 +220,8 @@ namespace Vexilor
             std::unique_ptr<Menu::Preset> menu;
             std::unique_ptr<Page> page;
             std::unique_ptr<Button::Gear> gear;
+            // Over the narrow buttons: menu, previous, next, A, copy, B.
+            std::vector<std::unique_ptr<TouchArea>> touchAreas;
         };
     } // namespace Panel
 } // namespace Vexilor

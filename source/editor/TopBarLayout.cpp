@@ -39,6 +39,25 @@ Page pageLayout (int height)
     return { { 0, 0, 30, height }, { 30, 0, 12, height }, { 42, 0, 30, height } };
 }
 
+BarTouch barTouch (const Bar& bar)
+{
+    BarTouch touch;
+    constexpr auto side = BarTouch::touchWidth;
+    touch.menu = bar.menu.withSizeKeepingCentre (side + 1, side + 1);
+    const auto arrows = presetListLayout ({ 0, 0, bar.list.getWidth(), bar.list.getHeight() });
+    if (arrows.next.isEmpty())
+        return touch;
+
+    // The next arrow's strip begins 3 px left of it: that puts the previous
+    // arrow's glyph in the strip before and B's letter in the last one.
+    const auto first = bar.list.getX() + arrows.next.getX() - 3 - side;
+    const juce::Rectangle<int> strip (first, 0, side, bar.list.getHeight());
+    int i = 0;
+    for (auto* target : { &touch.previous, &touch.next, &touch.a, &touch.copy, &touch.b })
+        *target = strip.translated (side * i++, 0);
+    return touch;
+}
+
 int resizedDimension (int base, double factor)
 {
     // nearbyint rounds halves to even in the default rounding mode.

@@ -34,6 +34,20 @@ struct Page
 };
 Page pageLayout (int height);
 
+/** Where a press finds the bar's narrow buttons, in the bar's space. The
+    arrows and the copy button are 12 px wide, so at the smallest window
+    (0.708 of the bar) they would be 8 pixels wide. Side by side and full
+    height, touchWidth wide each (16 pixels there), these strips give
+    previous, next, A, copy and B room to press while each still holds its
+    own button's glyph. The menu gets a square of the same side round it.
+    Empty while the list is too narrow to show the arrows. */
+struct BarTouch
+{
+    static constexpr int touchWidth = 23;
+    juce::Rectangle<int> menu, previous, next, a, copy, b;
+};
+BarTouch barTouch (const Bar&);
+
 /** Editor size for the size menu's entries: the base size times 0.7071, 1,
     1.4142 or 2, to the nearest pixel with ties to even. */
 int resizedDimension (int base, double factor);

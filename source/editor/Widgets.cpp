@@ -568,3 +568,82 @@ Knob::~Knob()
     setLookAndFeel (nullptr);
 }
 } // namespace Tavrik
+
+//==============================================================================
+TouchArea::TouchArea (juce::Component& controlToPress) : control (controlToPress)
+{
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+bool TouchArea::hitTest (int, int)
+{
+    return control.isVisible();
+}
+
+void TouchArea::mouseEnter (const juce::MouseEvent&)
+{
+    if (auto* b = button(); b != nullptr && b->isEnabled() && b->getState() == juce::Button::buttonNormal)
+        b->setState (juce::Button::buttonOver);
+}
+
+void TouchArea::mouseExit (const juce::MouseEvent&)
+{
+    if (auto* b = button(); b != nullptr && b->getState() == juce::Button::buttonOver)
+        b->setState (juce::Button::buttonNormal);
+}
+
+void TouchArea::mouseDown (const juce::MouseEvent& e)
+{
+    if (auto* b = button())
+    {
+        if (b->isEnabled() && e.mods.isLeftButtonDown())
+            b->setState (juce::Button::buttonDown);
+        return;
+    }
+    control.mouseDown (e.getEventRelativeTo (&control));
+}
+
+void TouchArea::mouseDrag (const juce::MouseEvent& e)
+{
+    if (auto* b = button())
+    {
+        // Sliding off the area lets go, as sliding off a button does.
+        if (b->isEnabled() && e.mods.isLeftButtonDown())
+            b->setState (getLocalBounds().contains (e.getPosition()) ? juce::Button::buttonDown : juce::Button::buttonNormal);
+        return;
+    }
+    control.mouseDrag (e.getEventRelativeTo (&control));
+}
+
+void TouchArea::mouseUp (const juce::MouseEvent& e)
+{
+    if (auto* b = button())
+    {
+        const bool inside = getLocalBounds().contains (e.getPosition());
+        const bool clicked = b->getState() == juce::Button::buttonDown && inside;
+        b->setState (inside ? juce::Button::buttonOver : juce::Button::buttonNormal);
+        if (clicked)
+            b->triggerClick();
+        return;
+    }
+    control.mouseUp (e.getEventRelativeTo (&control));
+}
+
+void TouchArea::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (button() == nullptr)
+        control.mouseDoubleClick (e.getEventRelativeTo (&control));
+}
+
+void TouchArea::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    control.mouseWheelMove (e.getEventRelativeTo (&control), wheel);
+}
+
+juce::String TouchArea::getTooltip()
+{
+    if (auto* client = dynamic_cast<juce::TooltipClient*> (&control))
+        return client->getTooltip();
+    return {};
+}

@@ -97,6 +97,37 @@ protected:
     int frameHeight = 0;
 };
 
+/** A wider place to press a small control. It lies over the control and
+    round it, draws nothing, and hands every press, drag, double-click and
+    wheel turn to the control, so the control keeps its own bounds and look
+    while a press still finds it at the smallest window size. A button is
+    lit while the pointer is over the area, pressed while a press stays
+    inside it, and clicks on release there, as under its own bounds. */
+class TouchArea : public juce::Component, public juce::TooltipClient
+{
+public:
+    explicit TouchArea (juce::Component& control);
+
+    juce::Component& getControl() const { return control; }
+
+    /** A hidden control leaves presses to whatever lies below. */
+    bool hitTest (int x, int y) override;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    juce::String getTooltip() override;
+
+private:
+    juce::Button* button() const { return dynamic_cast<juce::Button*> (&control); }
+
+    juce::Component& control;
+};
+
 /** Fine adjustment: while Shift is held, a drag moves a control a tenth as
     far. Maps the real pointer to the one the slider is given, which moves a
     tenth as far as the real one while Shift is down, so pressing or releasing

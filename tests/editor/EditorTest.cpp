@@ -266,7 +266,8 @@ TEST_F (EditorWidgets, ThirtyThreeWidgetsAtTheirPlacesWiredToTheirRows)
     };
 
     auto editor = openEditor();
-    EXPECT_EQ (editor->getEffectContainer().getNumChildComponents(), 33);
+    const auto& children = editor->getEffectContainer().getChildren();
+    EXPECT_EQ (std::count_if (children.begin(), children.end(), [] (auto* c) { return dynamic_cast<TouchArea*> (c) == nullptr; }), 33);
     for (const auto& c : cases)
     {
         auto* widget = editor->findWidget (c.name);
@@ -784,3 +785,157 @@ TEST_F (EditorLifetime, ResizingEndsAnOpenMenu)
 }
 
 } // namespace
+
+//==============================================================================
+// Room to press
+
+class PressRoom : public EditorFixture
+{
+protected:
+    // Everything a user presses or drags, wherever it lies in the window.
+    static void collectControls (juce::Component& parent, std::vector<juce::Component*>& controls)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+            if (dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr
+                || dynamic_cast<juce::ComboBox*> (child) != nullptr || dynamic_cast<PanelChoice*> (child) != nullptr)
+                controls.push_back (child);
+            else
+                collectControls (*child, controls);
+        }
+    }
+
+    // The control a press at this window point reaches.
+    static juce::Component* pressed (Editor& editor, juce::Point<int> point)
+    {
+        auto* hit = editor.getComponentAt (point);
+        if (auto* area = dynamic_cast<TouchArea*> (hit))
+            return &area->getControl();
+        for (auto* c = hit; c != nullptr && c != &editor; c = c->getParentComponent())
+            if (dynamic_cast<juce::Button*> (c) != nullptr || dynamic_cast<juce::Slider*> (c) != nullptr
+                || dynamic_cast<juce::ComboBox*> (c) != nullptr || dynamic_cast<PanelChoice*> (c) != nullptr)
+                return c;
+        return hit;
+    }
+
+    // The largest square around the control's face, in window pixels, in
+    // which every point presses it.
+    static int largestSquare (Editor& editor, juce::Component& control)
+    {
+        const auto face = editor.getLocalArea (&control, control.getLocalBounds());
+        int best = 0;
+        for (int side = 1; side <= 24; ++side)
+        {
+            bool found = false;
+            for (int y0 = face.getY() - side; y0 <= face.getBottom() && ! found; ++y0)
+                for (int x0 = face.getX() - side; x0 <= face.getRight() && ! found; ++x0)
+                {
+                    bool all = true;
+                    for (int y = y0; y < y0 + side && all; ++y)
+                        for (int x = x0; x < x0 + side && all; ++x)
+                            all = pressed (editor, { x, y }) == &control;
+                    found = all;
+                }
+            if (! found)
+                break;
+            best = side;
+        }
+        return best;
+    }
+};
+
+TEST_F (PressRoom, EveryControlHasASixteenPixelSquareToPressAtEverySize)
+{
+    for (const int size : { 460, 650, 1300 })
+    {
+        processor.editorView = true;
+        auto editor = openEditor();
+        editor->setSize (size, size);
+        editor->setVisible (true); // as a host shows it: hidden components take no presses
+        std::vector<juce::Component*> controls;
+        collectControls (*editor, controls);
+        ASSERT_GT (controls.size(), 40u);
+        for (auto* control : controls)
+        {
+            // The wider places to press never take a press from another control's face.
+            const auto face = editor->getLocalArea (control, control->getLocalBounds());
+            EXPECT_EQ (pressed (*editor, face.getCentre()), control) << size << " px: " << control->getName() << " " << face.toString();
+            EXPECT_GE (largestSquare (*editor, *control), 16)
+                << size << " px: " << control->getName() << " " << face.toString();
+        }
+    }
+}
+
+TEST_F (PressRoom, APressInTheMarginReachesTheControlItsAreaBelongsTo)
+{
+    auto editor = openEditor();
+    auto& container = editor->getEffectContainer();
+    auto areaOf = [&container] (const juce::Component& control) -> TouchArea& {
+        for (auto* child : container.getChildren())
+            if (auto* area = dynamic_cast<TouchArea*> (child); area != nullptr && &area->getControl() == &control)
+                return *area;
+        throw std::runtime_error ("no touch area");
+    };
+    auto at = [] (TouchArea& area, juce::Point<int> panelPoint, juce::ModifierKeys mods) {
+        const auto position = area.getLocalPoint (area.getParentComponent(), panelPoint).toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &area, &area, now, position, now, 1, false);
+    };
+
+    struct Case
+    {
+        const char* control;
+        juce::Point<int> press, release; // panel pixels, outside the control's own bounds
+        int row;
+        float expected; // the row's value afterwards, from 0
+    };
+    const Case cases[] = {
+        // Below and right of voice 1's step-up button: one semitone up.
+        { "pitch1IncButton_", { 360, 904 }, { 360, 904 }, 6, 25.0f / 48.0f },
+        // Left of the step-down button, in the gap between the voices.
+        { "pitch2DecButton_", { 380, 870 }, { 380, 870 }, 9, 23.0f / 48.0f },
+        // Inside the upper switch's bounds but off its face: the middle
+        // switch turns off (it is on by default), the upper one stays.
+        { "detuneP1P2InButton_", { 725, 720 }, { 725, 720 }, 17, 0.0f },
+        // A press that slides off the area before release does nothing.
+        { "pitch1IncButton_", { 360, 904 }, { 360, 940 }, 6, 0.5f },
+        // Below the mode switch's keys, under its third key: MIDI.
+        { "harmonyModeSwitch_", { 470, 998 }, { 470, 998 }, 31, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        for (int row = 0; row < processor.getParameters().size(); ++row)
+            parameter (row).setValueNotifyingHost (parameter (row).getDefaultValue());
+        for (const int semitoneRow : { 6, 9 })
+            parameter (semitoneRow).setValueNotifyingHost (0.5f); // 0 semitones
+        editor->timerCallback();
+        auto& control = *editor->findWidget (c.control);
+        ASSERT_FALSE (control.getBounds().contains (c.press)) << c.control;
+        auto& area = areaOf (control);
+        ASSERT_EQ (container.getComponentAt (c.press), &area) << c.control;
+
+        area.mouseDown (at (area, c.press, juce::ModifierKeys::leftButtonModifier));
+        area.mouseDrag (at (area, c.release, juce::ModifierKeys::leftButtonModifier));
+        area.mouseUp (at (area, c.release, juce::ModifierKeys()));
+        deliverPendingMessages();
+        EXPECT_NEAR (parameter (c.row).getValue(), c.expected, 1.0e-6) << c.control;
+    }
+
+    // Drags and the wheel reach a SEMITONES window from the margin above the
+    // step buttons.
+    parameter (6).setValueNotifyingHost (0.5f);
+    editor->timerCallback();
+    auto& knob = widget<juce::Slider> (*editor, "pitch1SemiToneKnob_");
+    auto& area = areaOf (knob);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.1f;
+    area.mouseWheelMove (at (area, { 300, 860 }, juce::ModifierKeys()), wheel);
+    EXPECT_NEAR (parameter (6).getValue(), 25.0f / 48.0f, 1.0e-6);
+    area.mouseDown (at (area, { 300, 860 }, juce::ModifierKeys::leftButtonModifier));
+    area.mouseDrag (at (area, { 300, 860 - 60 }, juce::ModifierKeys::leftButtonModifier));
+    area.mouseUp (at (area, { 300, 860 - 60 }, juce::ModifierKeys()));
+    EXPECT_GT (parameter (6).getValue(), 25.5f / 48.0f);
+}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Opens the plug-in window in a real X server (its own Xvfb), clicks two
 # controls with xdotool, types a value into a third, steps a fourth from the
-# keyboard, switches the harmony mode, and checks that their parameters
-# changed; writes screenshots as test artefacts.
+# keyboard, switches the harmony mode, presses a small switch off its face,
+# and checks that their parameters changed; writes screenshots as test artefacts.
 #
 #   window-check.sh HOST_PROGRAM ARTEFACT_DIR
 #
@@ -72,6 +72,14 @@ screenshot "$artefacts/window-check-keyboard.png"
 click_panel 374 976
 wait_for '^param 31 0\.50000' 50 || fail "clicking SCALE did not switch the harmony mode to Scale"
 screenshot "$artefacts/window-check-harmony.png"
+
+# The small controls are pressed through wider areas round them. A click
+# inside the upper detune switch's bounds (709, 690, 32, 34) but below its
+# face reaches the middle switch: "detuneP1P2In" (row 17) turns off and
+# "detuneDryIn" (row 16) stays as it was.
+click_panel 725 721
+wait_for '^param 17 0\.00000' 50 || fail "a click in the margin above the P1+P2 switch did not reach it"
+! grep -q '^param 16 ' "$work/host.out" || fail "a click meant for the P1+P2 switch reached the DRY switch"
 
 screenshot "$artefacts/window-check.png"
 quit_host
