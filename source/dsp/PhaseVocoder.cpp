@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 HannWindow::HannWindow (int length)
     : values (std::make_unique<float[]> ((size_t) length)), size (length)
@@ -190,13 +191,37 @@ namespace
         multiplyAdd<V> (out + half, a, b + half, half);
     }
 
-    /** One step of linear interpolation, as the scalar reference writes it. */
-    inline float interpolate (const float* y, int i, int n, float step)
+    template <typename T>
+    POLYVOXETER_VECTOR_INLINE T splat (float x)
     {
-        const float position = (float) (i * n) * step;
+        if constexpr (std::is_same_v<T, float>)
+            return x;
+        else
+            return T::broadcast (x);
+    }
+
+    /** The value at j + t (0 <= t < 1) from y[j - 1] .. y[j + 2]: the cubic
+        through those four samples (4-point, third-order Lagrange, in Farrow
+        form). Exact at t = 0. One template serves the scalar tail and the
+        vector lanes, so every lane rounds alike. */
+    template <typename T>
+    POLYVOXETER_VECTOR_INLINE T lagrange4 (T t, T before, T at, T after, T afterNext)
+    {
+        const T half = splat<T> (0.5f), third = splat<T> (1.0f / 3.0f), sixth = splat<T> (1.0f / 6.0f);
+        const T c1 = after - third * before - half * at - sixth * afterNext;
+        const T c2 = half * (before + after) - at;
+        const T c3 = sixth * (afterNext - before) + half * (at - after);
+        return ((c3 * t + c2) * t + c1) * t + at;
+    }
+
+    /** Output sample i of a frame read at ratio times its own speed: y at
+        i * ratio, as the scalar reference writes it. */
+    inline float interpolate (const float* y, int i, float ratio)
+    {
+        const float position = (float) i * ratio;
         const int j = (int) position;
-        const float fraction = position - (float) j;
-        return (1.0f - fraction) * y[j] + fraction * y[j + 1];
+        const float t = position - (float) j;
+        return lagrange4 (t, y[j - 1], y[j], y[j + 1], y[j + 2]);
     }
 
 #if POLYVOXETER_FLOAT8_AVX2
@@ -225,134 +250,145 @@ namespace
     alignas (16) constexpr float stretchByTwoFractions[4] = { 0.0f, 0.5f, 0.0f, 0.5f };
     alignas (16) constexpr float stretchByFourFractions[4] = { 0.0f, 0.25f, 0.5f, 0.75f };
 
-    /** Padding the interpolation may read past the guard sample. */
-    constexpr int interpolationPadding = 16;
+    /** Samples the interpolation may read before the frame (y[-1]) and past
+        its end: two guard samples, then what the vector loads may touch. */
+    constexpr int interpolationLead = 8;
+    constexpr int interpolationPadding = 24;
 
-    /** accumulator[i] += y at i * n / length, linearly interpolated, for i <
-        length. The positions are computed lane by lane with the same float
-        operations as interpolate(), so every lane rounds alike. The samples
-        come from a gather, or on AVX2 (windows 1 or 2) from windowPair. */
+    /** accumulator[i] += y at i * ratio, interpolated, for i < length. The
+        positions are computed lane by lane with the same float operations as
+        interpolate(), so every lane rounds alike. The samples come from
+        gathers, or on AVX2 (windows 1 or 2) from windowPair. */
     template <typename V, int windows = 0>
-    POLYVOXETER_VECTOR_INLINE void addInterpolatedWith (float* accumulator, const float* y, int length, int n, float step)
+    POLYVOXETER_VECTOR_INLINE void addInterpolatedWith (float* accumulator, const float* y, int length, float ratio)
     {
         constexpr int w = V::width;
-        int32_t lane[w];
+        float lane[w];
         for (int k = 0; k < w; ++k)
-            lane[k] = k * n;
-        typename V::Int sampleIndex = V::Int::load (lane);
-        const typename V::Int indexStep = V::Int::broadcast (w * n);
-        const V stepV = V::broadcast (step), one = V::broadcast (1.0f);
+            lane[k] = (float) k;
+        V index = V::load (lane);
+        const V indexStep = V::broadcast ((float) w), ratioV = V::broadcast (ratio);
 
         int i = 0;
         for (; i + w <= length; i += w)
         {
-            const V position = simd::toFloat (sampleIndex) * stepV;
+            const V position = index * ratioV;
             const auto j = simd::truncateToInt (position);
-            const V fraction = position - simd::toFloat (j);
-            V a, b;
+            const V t = position - simd::toFloat (j);
+            V before, at, after, afterNext;
             if constexpr (windows == 0)
             {
-                a = simd::gather (y, j);
-                b = simd::gather (y + 1, j);
+                before = simd::gather (y - 1, j);
+                at = simd::gather (y, j);
+                after = simd::gather (y + 1, j);
+                afterNext = simd::gather (y + 2, j);
             }
 #if POLYVOXETER_FLOAT8_AVX2
             else
             {
-                windowPair<windows> (y, j, a, b);
+                windowPair<windows> (y - 1, j, before, at);
+                windowPair<windows> (y + 1, j, after, afterNext);
             }
 #endif
-            simd::store (accumulator + i, V::load (accumulator + i) + ((one - fraction) * a + fraction * b));
-            sampleIndex = sampleIndex + indexStep;
+            simd::store (accumulator + i, V::load (accumulator + i) + lagrange4 (t, before, at, after, afterNext));
+            index = index + indexStep;
         }
         for (; i < length; ++i)
-            accumulator[i] += interpolate (y, i, n, step);
+            accumulator[i] += interpolate (y, i, ratio);
     }
 
-    /** L = 2 N or 4 N with N a power of two (an octave or two down): output
-        i = U j + r lies exactly at j + r / U, so the weights repeat with
-        period U and shuffles of two loads replace the gathers. The weights
-        are the exact (1 - f, f), so the sums round as in interpolate(). */
+    /** L = 2 N or 4 N with N a power of two and the ratio exactly 1/2 or 1/4
+        (an octave or two down): output i = U j + r lies exactly at j + r / U,
+        so the fractions repeat with period U and shuffles of four loads
+        replace the gathers. Reads y[-1] .. y[N + 5]. */
     template <int stretch>
     inline void addStretchedFrame (float* accumulator, const float* y, int n)
     {
         using simd::Float4;
         static_assert (stretch == 2 || stretch == 4, "two or four outputs per sample");
-        const Float4 wb = Float4::load (stretch == 2 ? stretchByTwoFractions : stretchByFourFractions);
-        const Float4 wa = simd::broadcast (1.0f) - wb;
-        auto add = [&] (float* out, Float4 a, Float4 b) { simd::store (out, Float4::load (out) + (wa * a + wb * b)); };
+        const Float4 t = Float4::load (stretch == 2 ? stretchByTwoFractions : stretchByFourFractions);
+        auto add = [&t] (float* out, Float4 before, Float4 at, Float4 after, Float4 afterNext) {
+            simd::store (out, Float4::load (out) + lagrange4 (t, before, at, after, afterNext));
+        };
 
         for (int j = 0; j < n; j += 4)
         {
-            const Float4 now = Float4::load (y + j), next = Float4::load (y + j + 1);
+            const Float4 before = Float4::load (y + j - 1), at = Float4::load (y + j);
+            const Float4 after = Float4::load (y + j + 1), afterNext = Float4::load (y + j + 2);
             float* out = accumulator + stretch * j;
             if constexpr (stretch == 2)
             {
-                add (out, simd::duplicateLow (now), simd::duplicateLow (next));
-                add (out + 4, simd::duplicateHigh (now), simd::duplicateHigh (next));
+                using simd::duplicateHigh, simd::duplicateLow;
+                add (out, duplicateLow (before), duplicateLow (at), duplicateLow (after), duplicateLow (afterNext));
+                add (out + 4, duplicateHigh (before), duplicateHigh (at), duplicateHigh (after), duplicateHigh (afterNext));
             }
             else
             {
-                add (out, simd::broadcastLane<0> (now), simd::broadcastLane<0> (next));
-                add (out + 4, simd::broadcastLane<1> (now), simd::broadcastLane<1> (next));
-                add (out + 8, simd::broadcastLane<2> (now), simd::broadcastLane<2> (next));
-                add (out + 12, simd::broadcastLane<3> (now), simd::broadcastLane<3> (next));
+                using simd::broadcastLane;
+                add (out, broadcastLane<0> (before), broadcastLane<0> (at), broadcastLane<0> (after), broadcastLane<0> (afterNext));
+                add (out + 4, broadcastLane<1> (before), broadcastLane<1> (at), broadcastLane<1> (after), broadcastLane<1> (afterNext));
+                add (out + 8, broadcastLane<2> (before), broadcastLane<2> (at), broadcastLane<2> (after), broadcastLane<2> (afterNext));
+                add (out + 12, broadcastLane<3> (before), broadcastLane<3> (at), broadcastLane<3> (after), broadcastLane<3> (afterNext));
             }
         }
     }
 
 #if POLYVOXETER_FLOAT8_AVX2
     /** The same on eight lanes: each output vector takes 8 / U samples,
-        spread by a fixed permute. Reads up to y[N + 6]. */
+        spread by a fixed permute. Reads y[-1] .. y[N + 9]. */
     template <int stretch>
     POLYVOXETER_VECTOR_INLINE void addStretchedFrameAvx2 (float* accumulator, const float* y, int n)
     {
         using simd::Float8;
         static_assert (stretch == 2 || stretch == 4, "two or four outputs per sample");
         const float* fractions = stretch == 2 ? stretchByTwoFractions : stretchByFourFractions;
-        const Float8 wb = simd::loadHalves (fractions, fractions);
-        const Float8 wa = Float8::broadcast (1.0f) - wb;
+        const Float8 t = simd::loadHalves (fractions, fractions);
         alignas (32) static constexpr int32_t spreadByTwo[8] = { 0, 0, 1, 1, 2, 2, 3, 3 };
         alignas (32) static constexpr int32_t spreadByFour[8] = { 0, 0, 0, 0, 1, 1, 1, 1 };
         const simd::Int8 spread = simd::Int8::load (stretch == 2 ? spreadByTwo : spreadByFour);
 
+        // No lambdas here: they would not share this function's AVX2 target.
         const int length = stretch * n;
         for (int i = 0, j = 0; i < length; i += 8, j += 8 / stretch)
         {
-            const Float8 a = simd::permute (Float8::load (y + j), spread);
-            const Float8 b = simd::permute (Float8::load (y + j + 1), spread);
-            simd::store (accumulator + i, Float8::load (accumulator + i) + (wa * a + wb * b));
+            const Float8 before = simd::permute (Float8::load (y + j - 1), spread);
+            const Float8 at = simd::permute (Float8::load (y + j), spread);
+            const Float8 after = simd::permute (Float8::load (y + j + 1), spread);
+            const Float8 afterNext = simd::permute (Float8::load (y + j + 2), spread);
+            simd::store (accumulator + i, Float8::load (accumulator + i) + lagrange4 (t, before, at, after, afterNext));
         }
     }
 #endif
 
     /** On AVX2, with L > N eight consecutive positions span less than 7
         samples, so one window of eight holds every j; with L > N / 2 less
-        than 14, two. An octave or two down takes the fixed weights. */
+        than 14, two. An octave or two down takes the fixed fractions. */
     template <typename V>
-    POLYVOXETER_VECTOR_INLINE void addInterpolated (float* accumulator, const float* y, int length, int n, float step)
+    POLYVOXETER_VECTOR_INLINE void addInterpolated (float* accumulator, const float* y, int length, int n, float ratio)
     {
         const bool powerOfTwo = n >= 4 && (n & (n - 1)) == 0;
+        const bool exactStretch = powerOfTwo && (float) length * ratio == (float) n;
 #if POLYVOXETER_FLOAT8_AVX2
         if constexpr (V::width == 8)
         {
-            if (powerOfTwo && length == 2 * n)
+            if (exactStretch && length == 2 * n)
                 return addStretchedFrameAvx2<2> (accumulator, y, n);
-            if (powerOfTwo && length == 4 * n)
+            if (exactStretch && length == 4 * n)
                 return addStretchedFrameAvx2<4> (accumulator, y, n);
             if (length > n)
-                return addInterpolatedWith<V, 1> (accumulator, y, length, n, step);
+                return addInterpolatedWith<V, 1> (accumulator, y, length, ratio);
             if (2 * length > n)
-                return addInterpolatedWith<V, 2> (accumulator, y, length, n, step);
+                return addInterpolatedWith<V, 2> (accumulator, y, length, ratio);
         }
 #endif
         if constexpr (V::width == 4)
         {
-            if (powerOfTwo && length == 2 * n)
+            if (exactStretch && length == 2 * n)
                 return addStretchedFrame<2> (accumulator, y, n);
-            if (powerOfTwo && length == 4 * n)
+            if (exactStretch && length == 4 * n)
                 return addStretchedFrame<4> (accumulator, y, n);
         }
-        addInterpolatedWith<V> (accumulator, y, length, n, step);
+        addInterpolatedWith<V> (accumulator, y, length, ratio);
     }
 
     /** The spectrum of x[2m] (length / 2 points) from that of x (length
@@ -389,7 +425,8 @@ void PhaseVocoderFrame::allocate (int maxFrameSize)
     capacity = maxFrameSize;
     spectrum = std::make_unique<float[]> ((size_t) capacity);
     work = std::make_unique<float[]> ((size_t) capacity);
-    synthesis = std::make_unique<float[]> ((size_t) (capacity + 1 + interpolationPadding));
+    synthesisStorage = std::make_unique<float[]> ((size_t) (interpolationLead + capacity + interpolationPadding));
+    synthesis = synthesisStorage.get() + interpolationLead;
     synthesisWindow = std::make_unique<float[]> ((size_t) capacity);
     shortSynthesisWindow = std::make_unique<float[]> ((size_t) capacity / 2); // a short transform is at most N / 2
     phaseStepScratch.allocate (capacity / 2);
@@ -399,7 +436,7 @@ void PhaseVocoderFrame::clear()
 {
     std::fill_n (spectrum.get(), capacity, 0.0f);
     std::fill_n (work.get(), capacity, 0.0f);
-    std::fill_n (synthesis.get(), capacity + 1 + interpolationPadding, 0.0f);
+    std::fill_n (synthesisStorage.get(), interpolationLead + capacity + interpolationPadding, 0.0f);
 }
 
 void PhaseVocoderFrame::prepare (const FramePlan& plan)
@@ -540,9 +577,12 @@ namespace
 
         // Synthesis window with the output gain, undoing the rotation.
         multiplyRotated<V> (f.synthesis, f.work, f.synthesisWindow, n, f.plan.rotateFrame);
-        f.synthesis[n] = 0.0f; // guard sample for the interpolation's last step
+        // The interpolation's last steps read two samples past the frame
+        // (its first reads one before it, which stays zero).
+        f.synthesis[n] = 0.0f;
+        f.synthesis[n + 1] = 0.0f;
 
-        addInterpolated<V> (accumulator, f.synthesis, length, n, 1.0f / (float) length);
+        addInterpolated<V> (accumulator, f.synthesis, length, n, f.ratio);
     }
 
     template <typename V>
@@ -565,18 +605,20 @@ namespace
             for (int i = 0; i < n; ++i)
                 f.spectrum[i] *= f.gain;
 
-        // Squeeze or stretch the frame to L = N / ratio samples, which moves every
-        // frequency by the ratio, and add it into the accumulator. L is kept
-        // within the accumulator whatever ratio arrives.
+        // Read the frame ratio times faster (or slower), which moves every
+        // frequency by the ratio: output i is the frame at i * ratio, for the
+        // L = floor (N / ratio) outputs that lie inside it. Add them into the
+        // accumulator; L is kept within it whatever ratio arrives.
         const int hop = plan.hop;
         const int length = std::clamp (plan.resampledLength (f.ratio), 1, f.channel.fifoCapacity - hop);
         float* accumulator = f.channel.accumulatorForFrame (length, hop);
 
-        // A power-of-two L makes the positions i N / L exact: with L = N they
-        // are the samples themselves, with L = N / D every D-th one.
-        if (length == n)
+        // At a ratio of exactly 1 the positions are the samples themselves; at
+        // exactly D (2 or 4) they are every D-th one.
+        const bool exactLength = (float) length * f.ratio == (float) n;
+        if (length == n && exactLength)
             addUnresampledFrame<V> (f, accumulator);
-        else if (plan.shortTransform != nullptr && length == plan.shortTransform->getLength())
+        else if (plan.shortTransform != nullptr && length == plan.shortTransform->getLength() && exactLength)
             addFoldedFrame<V> (f, accumulator, length);
         else
             addResampledFrame<V> (f, accumulator, length);
@@ -594,7 +636,7 @@ namespace
 void PhaseVocoderFrame::process (const FramePlan& plan, PhaseVocoderChannel& channel, float ratio, const FormantStep& formants,
                                  float gain, float phaseRatio)
 {
-    const FrameData data { plan,          channel, ratio, spectrum.get(), work.get(), synthesis.get(), synthesisWindow.get(),
+    const FrameData data { plan,          channel, ratio, spectrum.get(), work.get(), synthesis, synthesisWindow.get(),
                            shortSynthesisWindow.get(), phaseStepScratch, formants, gain, phaseRatio > 0.0f ? phaseRatio : ratio };
 #if POLYVOXETER_FLOAT8_AVX2
     if (simd::useAvx2())
@@ -679,10 +721,11 @@ void PhaseVocoderShifter::advanceGlide()
     // the two overlap most, midway between their window centres; the usual
     // advance (by the new ratio over one hop) only holds for a steady ratio.
     const float hop = (float) plan.hop;
-    const float lastLength = (float) plan.resampledLength (previous), newLength = (float) plan.resampledLength (frameRatio);
+    // A frame read at ratio r spans N / r output samples.
+    const float lastLength = (float) plan.frameSize / previous, newLength = (float) plan.frameSize / frameRatio;
     if (plan.rotateFrame)
     {
-        // Phases refer to the frames' centres, (hop + (L' - L) / 2) apart.
+        // Phases refer to the frames' centres, (hop + (N / r' - N / r) / 2) apart.
         framePhaseRatio = 0.5f * (previous + frameRatio) * (1.0f + 0.5f * (newLength - lastLength) / hop);
     }
     else

@@ -128,7 +128,9 @@ public:
 
 /** The frame algorithm shared by every phase-vocoder shifter: window,
     transform, scale each bin's phase advance by the ratio, transform back,
-    window, resample the frame to N / ratio samples and overlap-add it. The
+    window, read the frame at ratio times its speed (4-point Lagrange
+    interpolation at i * ratio, for the floor (N / ratio) outputs inside it)
+    and overlap-add it. The
     object owns the scratch frames that the channels take turns using. */
 class PhaseVocoderFrame
 {
@@ -148,7 +150,10 @@ public:
                   float gain = 1.0f, float phaseRatio = 0.0f);
 
 private:
-    std::unique_ptr<float[]> spectrum, work, synthesis, synthesisWindow, shortSynthesisWindow;
+    std::unique_ptr<float[]> spectrum, work, synthesisStorage, synthesisWindow, shortSynthesisWindow;
+    /** The frame before interpolation, inside synthesisStorage with zeros
+        before and after it for the interpolation's outer taps. */
+    float* synthesis = nullptr;
     phasevocoder::PhaseStepScratch phaseStepScratch;
     int capacity = 0;
 };

@@ -1,6 +1,6 @@
 // The frame algorithm against a plain transcription of it: window, transform,
-// phase step, inverse, window with 1/N and gain, linear interpolation to
-// N / ratio samples, overlap-add into an accumulator that moves by one hop per
+// phase step, inverse, window with 1/N and gain, 4-point Lagrange interpolation
+// at i * ratio for floor (N / ratio) samples, overlap-add into an accumulator that moves by one hop per
 // frame. The phase step here is the one-bin-at-a-time reference, which the
 // engine's vector step matches bit for bit, so the phases agree exactly. The engine
 // computes the same thing with combined windows, a sliding accumulator, vector
@@ -59,14 +59,17 @@ public:
         }
         y[(size_t) n] = 0.0f;
 
+        // The frame read at ratio times its speed: output i is the cubic
+        // through the four samples round i * ratio, zeros outside the frame.
+        auto sample = [&y, n] (int k) { return k < 0 || k >= n ? 0.0 : (double) y[(size_t) k]; };
         const int length = std::clamp (plan.resampledLength (ratio), 1, fifoCapacity - hop);
-        const float step = 1.0f / (float) length;
         for (int i = 0; i < length; ++i)
         {
-            const float position = (float) (i * n) * step;
+            const float position = (float) i * ratio;
             const int j = (int) position;
-            const float fraction = position - (float) j;
-            accumulator[(size_t) i] += (1.0f - fraction) * y[(size_t) j] + fraction * y[(size_t) j + 1];
+            const double t = (double) position - j;
+            accumulator[(size_t) i] += (float) (-t * (t - 1) * (t - 2) / 6 * sample (j - 1) + (t + 1) * (t - 1) * (t - 2) / 2 * sample (j)
+                                                - (t + 1) * t * (t - 2) / 2 * sample (j + 1) + (t + 1) * t * (t - 1) / 6 * sample (j + 2));
         }
 
         std::vector<float> out (accumulator.begin(), accumulator.begin() + hop);
