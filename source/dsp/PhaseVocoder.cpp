@@ -297,18 +297,40 @@ namespace
             accumulator[i] += interpolate (y, i, ratio);
     }
 
+    /** The four weights of lagrange4 at fractions t, lane by lane: what
+        the taps y[j - 1] .. y[j + 2] are multiplied by. */
+    struct TapWeights
+    {
+        alignas (16) float before[4], at[4], after[4], afterNext[4];
+
+        explicit TapWeights (const float* t)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const float x = t[k];
+                before[k] = -x * (x - 1.0f) * (x - 2.0f) / 6.0f;
+                at[k] = (x + 1.0f) * (x - 1.0f) * (x - 2.0f) / 2.0f;
+                after[k] = -(x + 1.0f) * x * (x - 2.0f) / 2.0f;
+                afterNext[k] = (x + 1.0f) * x * (x - 1.0f) / 6.0f;
+            }
+        }
+    };
+
     /** L = 2 N or 4 N with N a power of two and the ratio exactly 1/2 or 1/4
         (an octave or two down): output i = U j + r lies exactly at j + r / U,
-        so the fractions repeat with period U and shuffles of four loads
-        replace the gathers. Reads y[-1] .. y[N + 5]. */
+        so the fractions, and with them the taps' weights, repeat with period
+        U; shuffles of four loads replace the gathers. The samples themselves
+        (r = 0) come out exactly. Reads y[-1] .. y[N + 5]. */
     template <int stretch>
     inline void addStretchedFrame (float* accumulator, const float* y, int n)
     {
         using simd::Float4;
         static_assert (stretch == 2 || stretch == 4, "two or four outputs per sample");
-        const Float4 t = Float4::load (stretch == 2 ? stretchByTwoFractions : stretchByFourFractions);
-        auto add = [&t] (float* out, Float4 before, Float4 at, Float4 after, Float4 afterNext) {
-            simd::store (out, Float4::load (out) + lagrange4 (t, before, at, after, afterNext));
+        const TapWeights weights (stretch == 2 ? stretchByTwoFractions : stretchByFourFractions);
+        const Float4 wBefore = Float4::load (weights.before), wAt = Float4::load (weights.at);
+        const Float4 wAfter = Float4::load (weights.after), wAfterNext = Float4::load (weights.afterNext);
+        auto add = [&] (float* out, Float4 before, Float4 at, Float4 after, Float4 afterNext) {
+            simd::store (out, Float4::load (out) + ((wBefore * before + wAt * at) + (wAfter * after + wAfterNext * afterNext)));
         };
 
         for (int j = 0; j < n; j += 4)
@@ -341,8 +363,11 @@ namespace
     {
         using simd::Float8;
         static_assert (stretch == 2 || stretch == 4, "two or four outputs per sample");
-        const float* fractions = stretch == 2 ? stretchByTwoFractions : stretchByFourFractions;
-        const Float8 t = simd::loadHalves (fractions, fractions);
+        const TapWeights weights (stretch == 2 ? stretchByTwoFractions : stretchByFourFractions);
+        const Float8 wBefore = simd::loadHalves (weights.before, weights.before);
+        const Float8 wAt = simd::loadHalves (weights.at, weights.at);
+        const Float8 wAfter = simd::loadHalves (weights.after, weights.after);
+        const Float8 wAfterNext = simd::loadHalves (weights.afterNext, weights.afterNext);
         alignas (32) static constexpr int32_t spreadByTwo[8] = { 0, 0, 1, 1, 2, 2, 3, 3 };
         alignas (32) static constexpr int32_t spreadByFour[8] = { 0, 0, 0, 0, 1, 1, 1, 1 };
         const simd::Int8 spread = simd::Int8::load (stretch == 2 ? spreadByTwo : spreadByFour);
@@ -355,7 +380,8 @@ namespace
             const Float8 at = simd::permute (Float8::load (y + j), spread);
             const Float8 after = simd::permute (Float8::load (y + j + 1), spread);
             const Float8 afterNext = simd::permute (Float8::load (y + j + 2), spread);
-            simd::store (accumulator + i, Float8::load (accumulator + i) + lagrange4 (t, before, at, after, afterNext));
+            const Float8 value = (wBefore * before + wAt * at) + (wAfter * after + wAfterNext * afterNext);
+            simd::store (accumulator + i, Float8::load (accumulator + i) + value);
         }
     }
 #endif
