@@ -569,6 +569,20 @@ namespace
             spectrum[half] = 0.0f;
     }
 
+    /** The DC bin cannot turn its phase, so kept as analysed it would carry
+        the leakage of low partials into the output unshifted: a 41 Hz string
+        shifted by any interval kept a trace of itself at -30 dB, and every
+        steady tone left an alias of itself at the frame rate (220 Hz an
+        octave down at 48 kHz: 32.5 Hz at -68 dB). A shifting frame therefore
+        clears it, except where the frame's energy rose by more than 3 dB (the
+        phase step's onset test): there the bins keep their analysed phases,
+        and a cleared DC would spread a step ahead of the attack. */
+    inline void clearUnshiftedDc (float* spectrum, float ratio, float lastEnergy, float energy)
+    {
+        if (ratio != 1.0f && ! (lastEnergy < 0.5f * energy))
+            spectrum[0] = 0.0f;
+    }
+
     /** L = N: the positions are the samples themselves. */
     template <typename V>
     POLYVOXETER_VECTOR_INLINE void addUnresampledFrame (const FrameData& f, float* accumulator)
@@ -621,10 +635,12 @@ namespace
         windowInput<V> (f.work, f.channel.inputFifo.get(), plan.window, n, plan.rotateFrame);
 
         plan.transform->forward (f.spectrum, f.work);
+        const float lastEnergy = f.channel.lastMagnitude[0]; // the step keeps each frame's energy there
         phasevocoder::advanceBinPhases (f.spectrum, f.channel.lastPhase.get(), f.channel.phaseSum.get(),
                                         f.channel.lastMagnitude.get(), plan.halfFrame, plan.binPhaseStep, f.phaseRatio,
                                         f.phaseStepScratch);
         removeNyquistThatWouldAlias (f.spectrum, plan.halfFrame, f.ratio);
+        clearUnshiftedDc (f.spectrum, f.ratio, lastEnergy, f.channel.lastMagnitude[0]);
         if (f.formants.envelope != nullptr && f.formants.amount > 0.0f)
             correctFormants (f.spectrum, plan, f.ratio, f.formants, f.channel);
         if (f.gain != 1.0f)

@@ -1,9 +1,10 @@
 // The frame algorithm against a plain transcription of it: window, transform,
-// phase step, inverse, window with 1/N and gain, 4-point Lagrange interpolation
-// at i * ratio for floor (N / ratio) samples, overlap-add into an accumulator that moves by one hop per
-// frame. The phase step here is the one-bin-at-a-time reference, which the
-// engine's vector step matches bit for bit, so the phases agree exactly. The engine
-// computes the same thing with combined windows, a sliding accumulator, vector
+// phase step, DC dropped outside onsets, inverse, window with 1/N and gain,
+// 4-point Lagrange interpolation at i * ratio for floor (N / ratio) samples,
+// overlap-add into an accumulator that moves by one hop per frame. The phase
+// step here is the one-bin-at-a-time reference, which the engine's vector step
+// matches bit for bit, so the phases agree exactly. The engine computes the
+// same thing with combined windows, a sliding accumulator, vector
 // interpolation and, for octave steps up, a short inverse on the folded
 // spectrum; the outputs may differ by float rounding only.
 
@@ -42,8 +43,13 @@ public:
             x[(size_t) i] = w[j] * in[j];
         }
         plan.transform->forward (spectrum.data(), x.data());
+        const float lastEnergy = lastMagnitude[0];
         phasevocoder::advanceBinPhasesReference (spectrum.data(), lastPhase.data(), phaseSum.data(), lastMagnitude.data(), half,
                                                  plan.binPhaseStep, ratio);
+        // DC cannot be shifted: a shifting frame drops it, except at an onset
+        // (the frame's energy, which the step keeps, rose by more than 3 dB).
+        if (ratio != 1.0f && ! (lastEnergy < 0.5f * lastMagnitude[0]))
+            spectrum[0] = 0.0f;
         if (ratio > 1.0f) // bins that would pass Nyquist once the frame is read faster
             for (int k = (int) std::ceil ((double) half / ratio); k <= half; ++k)
             {
