@@ -574,6 +574,7 @@ TouchArea::TouchArea (juce::Component& controlToPress) : control (controlToPress
 {
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
+    setAccessible (false); // a screen reader meets the control itself
 }
 
 bool TouchArea::hitTest (int, int)
