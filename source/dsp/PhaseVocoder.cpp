@@ -456,6 +456,7 @@ void PhaseVocoderFrame::allocate (int maxFrameSize)
     synthesisWindow = std::make_unique<float[]> ((size_t) capacity);
     shortSynthesisWindow = std::make_unique<float[]> ((size_t) capacity / 2); // a short transform is at most N / 2
     phaseStepScratch.allocate (capacity / 2);
+    peakPairs.allocate (capacity / 2);
 }
 
 void PhaseVocoderFrame::clear()
@@ -494,6 +495,7 @@ namespace
         const float* synthesisWindow;
         const float* shortSynthesisWindow;
         const phasevocoder::PhaseStepScratch& phaseStepScratch;
+        phasevocoder::PeakPairs& peakPairs;
         const FormantStep& formants;
         float gain;
         float phaseRatio;
@@ -636,9 +638,18 @@ namespace
 
         plan.transform->forward (f.spectrum, f.work);
         const float lastEnergy = f.channel.lastMagnitude[0]; // the step keeps each frame's energy there
+        // Close pairs of partials are rebuilt on frames centred at time zero,
+        // where the window's shape is real (see PeakPairs).
+        const bool rebuildPairs = plan.rotateFrame;
+        if (rebuildPairs)
+            f.peakPairs.find (f.spectrum, plan.halfFrame, phasevocoder::firstAliasingBin (plan.halfFrame, f.phaseRatio),
+                              f.channel.lastMagnitude.get(), f.channel.lastPhase.get(), f.channel.phaseSum.get());
         phasevocoder::advanceBinPhases (f.spectrum, f.channel.lastPhase.get(), f.channel.phaseSum.get(),
                                         f.channel.lastMagnitude.get(), plan.halfFrame, plan.binPhaseStep, f.phaseRatio,
                                         f.phaseStepScratch);
+        if (rebuildPairs)
+            f.peakPairs.rebuild (f.spectrum, plan.halfFrame, plan.binPhaseStep, f.phaseRatio, f.channel.lastPhase.get(),
+                                 f.channel.phaseSum.get(), f.channel.lastMagnitude.get());
         removeNyquistThatWouldAlias (f.spectrum, plan.halfFrame, f.ratio);
         clearUnshiftedDc (f.spectrum, f.ratio, lastEnergy, f.channel.lastMagnitude[0]);
         if (f.formants.envelope != nullptr && f.formants.amount > 0.0f)
@@ -679,7 +690,7 @@ void PhaseVocoderFrame::process (const FramePlan& plan, PhaseVocoderChannel& cha
                                  float gain, float phaseRatio)
 {
     const FrameData data { plan,          channel, ratio, spectrum.get(), work.get(), synthesis, synthesisWindow.get(),
-                           shortSynthesisWindow.get(), phaseStepScratch, formants, gain, phaseRatio > 0.0f ? phaseRatio : ratio };
+                           shortSynthesisWindow.get(), phaseStepScratch, peakPairs, formants, gain, phaseRatio > 0.0f ? phaseRatio : ratio };
 #if POLYVOXETER_FLOAT8_AVX2
     if (simd::useAvx2())
         return processFrameAvx2 (data);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DspBase.h"
+#include "PeakPairs.h"
 #include "PhaseAdvance.h"
 #include "RealFFT.h"
 
@@ -127,7 +128,8 @@ public:
 };
 
 /** The frame algorithm shared by every phase-vocoder shifter: window,
-    transform, scale each bin's phase advance by the ratio, drop DC outside
+    transform, scale each bin's phase advance by the ratio (on rotated frames
+    rebuilding close pairs of partials, see PeakPairs), drop DC outside
     onsets (it cannot be shifted), transform back, window, read the frame at ratio times its speed (4-point Lagrange
     interpolation at i * ratio, for the floor (N / ratio) outputs inside it)
     and overlap-add it. The
@@ -155,6 +157,7 @@ private:
         before and after it for the interpolation's outer taps. */
     float* synthesis = nullptr;
     phasevocoder::PhaseStepScratch phaseStepScratch;
+    phasevocoder::PeakPairs peakPairs;
     int capacity = 0;
 };
 

@@ -252,6 +252,46 @@ INSTANTIATE_TEST_SUITE_P (Tones, ShifterPurityTest,
                                      + std::to_string ((int) c.tone) + "At" + std::to_string ((int) c.sampleRate);
                           });
 
+// Two notes a semitone apart, a little more than two bins apart in the
+// upward frame: each keeps its own pitch and the pair its steady levels, so
+// no sideband at the input's beat rate rides on them.
+
+struct NearPairCase
+{
+    double sampleRate, low, high;
+    double floorDb; // every other component at least this far down
+};
+
+class ShifterNearPairTest : public ::testing::TestWithParam<NearPairCase>
+{
+};
+
+TEST_P (ShifterNearPairTest, TwoPartialsTwoBinsApartComeOutCleanAndInTune)
+{
+    const auto c = GetParam();
+    const float ratio = (float) std::pow (2.0, 7.0 / 12.0);
+    auto shifter = plannedShifter (ratio);
+    auto x = sine (c.low, c.sampleRate, 8192 + Spectrum::length, 0.25);
+    const auto upper = sine (c.high, c.sampleRate, 8192 + Spectrum::length, 0.25);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] += upper[i];
+    const auto y = processMono (*shifter, x);
+
+    std::vector<double> found;
+    const std::vector<double> targets { c.low * ratio, c.high * ratio };
+    EXPECT_LT (strongestBesideTonesDb (y, 8192, c.sampleRate, targets, 10000.0, &found), -c.floorDb) << c.low << " + " << c.high;
+    for (size_t j = 0; j < 2; ++j)
+        EXPECT_NEAR (1200.0 * std::log2 (found[j] / targets[j]), 0.0, 5.0) << targets[j] << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P (Pairs, ShifterNearPairTest,
+                          ::testing::Values (NearPairCase { 44100.0, 880.0, 932.33, 20.0 }, NearPairCase { 48000.0, 880.0, 932.33, 20.0 },
+                                             NearPairCase { 48000.0, 1046.5, 1108.73, 20.0 }),
+                          [] (const auto& info) {
+                              return std::to_string ((int) info.param.low) + "And" + std::to_string ((int) info.param.high) + "At"
+                                     + std::to_string ((int) info.param.sampleRate);
+                          });
+
 // ---------------------------------------------------------------------------
 // Low, rich sources keep their harmonics: partials closer than a frame
 // resolves must not take one another's phase. Upward voices do not fold

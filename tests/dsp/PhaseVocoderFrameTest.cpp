@@ -1,5 +1,6 @@
 // The frame algorithm against a plain transcription of it: window, transform,
-// phase step, DC dropped outside onsets, inverse, window with 1/N and gain,
+// phase step (and the rebuild of close pairs of partials on rotated frames),
+// DC dropped outside onsets, inverse, window with 1/N and gain,
 // 4-point Lagrange interpolation at i * ratio for floor (N / ratio) samples,
 // overlap-add into an accumulator that moves by one hop per frame. The phase
 // step here is the one-bin-at-a-time reference, which the engine's vector step
@@ -29,6 +30,7 @@ public:
         : plan (p), accumulator ((size_t) capacity, 0.0f), lastPhase ((size_t) p.halfFrame + 1, 0.0f),
           phaseSum ((size_t) p.halfFrame + 1, 0.0f), lastMagnitude ((size_t) p.halfFrame + 1, 0.0f), fifoCapacity (capacity)
     {
+        pairs.allocate (p.halfFrame);
     }
 
     /** in: frameSize input samples; returns the hop of output samples. */
@@ -44,8 +46,13 @@ public:
         }
         plan.transform->forward (spectrum.data(), x.data());
         const float lastEnergy = lastMagnitude[0];
+        if (plan.rotateFrame)
+            pairs.find (spectrum.data(), half, phasevocoder::firstAliasingBin (half, ratio), lastMagnitude.data(), lastPhase.data(),
+                        phaseSum.data());
         phasevocoder::advanceBinPhasesReference (spectrum.data(), lastPhase.data(), phaseSum.data(), lastMagnitude.data(), half,
                                                  plan.binPhaseStep, ratio);
+        if (plan.rotateFrame)
+            pairs.rebuild (spectrum.data(), half, plan.binPhaseStep, ratio, lastPhase.data(), phaseSum.data(), lastMagnitude.data());
         // DC cannot be shifted: a shifting frame drops it, except at an onset
         // (the frame's energy, which the step keeps, rose by more than 3 dB).
         if (ratio != 1.0f && ! (lastEnergy < 0.5f * lastMagnitude[0]))
@@ -86,6 +93,7 @@ public:
 
 private:
     FramePlan plan;
+    phasevocoder::PeakPairs pairs; // the same rebuild as the engine's: tested on its own
     std::vector<float> accumulator, lastPhase, phaseSum, lastMagnitude;
     int fifoCapacity;
 };

@@ -87,10 +87,13 @@ private:
     std::vector<double> magnitude;
 };
 
-/** The strongest component from 20 Hz to highest Hz other than a tone (its
-    main lobe), relative to the tone, in dB: 16384 samples from start under a
-    four-term Blackman-Harris window, whose side lobes lie 92 dB down. */
-inline double strongestSpuriousDb (const std::vector<double>& x, int start, double sampleRate, double tone, double highest)
+/** The strongest component from 20 Hz to highest Hz other than some tones
+    (their main lobes), relative to the strongest tone, in dB: 16384 samples
+    from start under a four-term Blackman-Harris window, whose side lobes lie
+    92 dB down. With frequencies, each tone's frequency from a parabola
+    through the log magnitudes round its strongest bin. */
+inline double strongestBesideTonesDb (const std::vector<double>& x, int start, double sampleRate, const std::vector<double>& tones,
+                                      double highest, std::vector<double>* frequencies = nullptr)
 {
     constexpr int length = Spectrum::length;
     std::vector<float> frame ((size_t) length), bins ((size_t) length);
@@ -104,17 +107,36 @@ inline double strongestSpuriousDb (const std::vector<double>& x, int start, doub
     fft.forward (bins.data(), frame.data());
     auto magnitudeAt = [&] (int k) { return std::hypot ((double) bins[(size_t) k], (double) bins[(size_t) (length / 2 + k)]); };
 
-    const int toneBin = (int) std::lround (tone * length / sampleRate), lobe = 8;
+    constexpr int lobe = 8;
     double toneLevel = 0.0, other = 0.0;
     for (int k = (int) (20.0 * length / sampleRate); k < std::min (length / 2, (int) (highest * length / sampleRate)); ++k)
     {
-        if (std::abs (k - toneBin) <= lobe)
-            toneLevel = std::max (toneLevel, magnitudeAt (k));
-        else
-            other = std::max (other, magnitudeAt (k));
+        const bool inTone = std::any_of (tones.begin(), tones.end(),
+                                         [&] (double tone) { return std::abs (k - (int) std::lround (tone * length / sampleRate)) <= lobe; });
+        (inTone ? toneLevel : other) = std::max (inTone ? toneLevel : other, magnitudeAt (k));
+    }
+    if (frequencies != nullptr)
+    {
+        frequencies->clear();
+        for (double tone : tones)
+        {
+            int k = (int) std::lround (tone * length / sampleRate);
+            for (int j = k - lobe; j <= k + lobe; ++j)
+                if (magnitudeAt (j) > magnitudeAt (k))
+                    k = j;
+            const double a = std::log (magnitudeAt (k - 1)), b = std::log (magnitudeAt (k)), c = std::log (magnitudeAt (k + 1));
+            frequencies->push_back ((k + 0.5 * (a - c) / (a - 2.0 * b + c)) * sampleRate / length);
+        }
     }
     return 20.0 * std::log10 (std::max (other, 1e-30) / toneLevel);
 }
+
+/** The same beside one tone. */
+inline double strongestSpuriousDb (const std::vector<double>& x, int start, double sampleRate, double tone, double highest)
+{
+    return strongestBesideTonesDb (x, start, sampleRate, { tone }, highest);
+}
+
 /** Noise-to-harmonic ratio in dB: the energy from 20 Hz to 10 kHz lying more
     than 4 Hz from every harmonic of fundamental, over the energy within 4 Hz
     of them, from 65536 samples at start under one Hann window (its main lobe
