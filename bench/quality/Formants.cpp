@@ -16,7 +16,9 @@
 // after removing the mean level difference: the RMS difference in dB,
 // averaged over the voiced frames. The output is aligned to the input by the
 // delay that best matches their frame energies. The voice at unison shows
-// what the measure gives for an unchanged envelope.
+// what the measure gives for an unchanged envelope, and espeak-ng speaking
+// the phrase at two pitches what it gives for a change of pitch that keeps
+// the formants exactly.
 //
 // Formant shift: the vowels at 0 semitones with the shift at +3: the
 // ratio of the output formant nearest to 2^(3/12) F_in over F_in, for each
@@ -34,6 +36,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace quality
 {
@@ -250,9 +253,11 @@ namespace
 
     constexpr int frameLength = 1024, frameHop = 256;
 
-    std::vector<double> speech (const char* voice)
+    /** The phrase in an espeak-ng voice, at 48 kHz; pitch 0 .. 99 (espeak's
+        -p) where given, else the voice's own. */
+    std::vector<double> speech (const char* voice, int pitch = -1)
     {
-        const std::string command = std::string ("espeak-ng -v ") + voice
+        const std::string command = std::string ("espeak-ng -v ") + voice + (pitch >= 0 ? " -p " + std::to_string (pitch) : std::string())
                                     + " --stdout \"Every evening, a singer hums along; "
                                       "low voices and high voices, a choir in harmony.\" 2>/dev/null"
                                       " | sox -t wav - -r 48000 -c 1 -t raw -e floating-point -b 32 - 2>/dev/null";
@@ -433,6 +438,20 @@ void printFormantFigures()
         std::printf ("\n");
         std::fflush (stdout);
     }
+
+    // What the measure gives for a change of pitch that keeps the formants
+    // exactly: espeak-ng speaking the phrase at two pitches (its timing
+    // drifts a little between them, which adds to the figure).
+    std::printf ("  espeak-ng's own change of pitch, formants kept:");
+    const std::tuple<const char*, int, int> repitched[] = { { "en-us+m3", 40, 70 }, { "en-us+f3", 40, 90 } };
+    for (const auto& [voice, from, to] : repitched)
+    {
+        const auto low = speech (voice, from), high = speech (voice, to);
+        if (low.empty() || high.empty())
+            continue;
+        std::printf ("  %s -p %d -> -p %d: %4.1f", voice, from, to, envelopeDifferenceDb (low, voicedFrames (low), high));
+    }
+    std::printf ("\n");
 
     std::printf ("\nFormant shift +3 at 0 semitones: formant ratio (target 1.189 +- 0.03) and pitch change\n");
     for (const auto& v : vowels)
