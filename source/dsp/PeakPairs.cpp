@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 namespace phasevocoder
 {
@@ -13,29 +14,26 @@ namespace
 {
     using Complex = std::complex<double>;
 
-    /** The transform of the frame's Hann window, centred at zero, x bins
-        from a partial (see PeakPairs). */
-    double windowShape (double x, int n)
+    /** The transform of a Hann window centred at zero, x bins from a
+        partial, over the window's length (see PeakPairs). */
+    double windowShapeExact (double x)
     {
-        auto dirichlet = [n] (double y) {
-            const double s = std::sin (M_PI * y / n);
-            return std::abs (s) < 1.0e-12 ? (double) n : std::sin (M_PI * y) / s;
-        };
-        return 0.5 * dirichlet (x) + 0.25 * (dirichlet (x - 1.0) + dirichlet (x + 1.0));
+        auto sinc = [] (double y) { return std::abs (y) < 1.0e-9 ? 1.0 : std::sin (M_PI * y) / (M_PI * y); };
+        return 0.5 * sinc (x) + 0.25 * (sinc (x - 1.0) + sinc (x + 1.0));
     }
-
     /** The least-squares amplitudes of two partials at f[0], f[1] (in bins)
         over bins first .. first + count - 1; false when the shapes cannot
         be told apart. residual: the energy the fit leaves. */
-    bool fitPair (const Complex* x, int first, int count, const double* f, int n, Complex* a, double& residual)
+    template <typename Shape>
+    bool fitPair (const Complex* x, int first, int count, const double* f, Shape windowShape, Complex* a, double& residual)
     {
         double w[2][6];
         double g11 = 0.0, g12 = 0.0, g22 = 0.0;
         Complex r1 = 0.0, r2 = 0.0;
         for (int i = 0; i < count; ++i)
         {
-            w[0][i] = windowShape (first + i - f[0], n);
-            w[1][i] = windowShape (first + i - f[1], n);
+            w[0][i] = windowShape (first + i - f[0]);
+            w[1][i] = windowShape (first + i - f[1]);
             g11 += w[0][i] * w[0][i];
             g12 += w[0][i] * w[1][i];
             g22 += w[1][i] * w[1][i];
@@ -56,10 +54,22 @@ namespace
     double wrap (double x) { return std::remainder (x, 2.0 * M_PI); }
 } // namespace
 
+const float* PeakPairs::shapeTable()
+{
+    static const auto table = [] {
+        std::vector<float> values ((size_t) shapeSize);
+        for (int i = 0; i < shapeSize; ++i)
+            values[(size_t) i] = (float) windowShapeExact ((double) (i - shapeSize / 2) / shapeSteps);
+        return values;
+    }();
+    return table.data();
+}
+
 void PeakPairs::allocate (int maxHalf)
 {
     capacity = maxHalf;
     power = std::make_unique<float[]> ((size_t) (maxHalf + 16));
+    shape = shapeTable(); // made on the first call, here and never on the audio thread
     // A pair and the room it keeps clear take at least six bins.
     found = std::make_unique<Pair[]> ((size_t) (maxHalf / 6 + 2));
 }
@@ -82,21 +92,35 @@ void PeakPairs::find (const float* spectrum, int half, int end, const float* las
     float* p = power.get() + 3;
     std::fill_n (p - 3, 4, 0.0f);
     int k = 1;
+    Float4 loudestV = Float4::broadcast (0.0f);
     for (; k + 4 <= top; k += 4)
     {
         const Float4 re = Float4::load (spectrum + k), im = Float4::load (spectrum + half + k);
-        simd::store (p + k, re * re + im * im);
+        const Float4 power = re * re + im * im;
+        simd::store (p + k, power);
+        loudestV = simd::max (loudestV, power);
     }
+    float loudest = 0.0f;
     for (; k < top; ++k)
+    {
         p[k] = spectrum[k] * spectrum[k] + spectrum[half + k] * spectrum[half + k];
+        loudest = std::max (loudest, p[k]);
+    }
+    alignas (16) float lanes[4];
+    simd::store (lanes, loudestV);
+    loudest = std::max ({ loudest, lanes[0], lanes[1], lanes[2], lanes[3] });
     std::fill_n (p + top, 8, 0.0f);
 
     // A partial here is a bin louder than the one below it and no quieter
     // than the one above, within 20 dB of the loudest bin within 3 of it
-    // (the window's side lobes lie 31 dB down), and not below -60 dB of the
-    // last frame's energy. The phase step's own peaks need two bins either
+    // (the window's side lobes lie 31 dB down), not below -60 dB of the last
+    // frame's energy and within 30 dB of the loudest bin below the cut. The phase step's own peaks need two bins either
     // side, which two partials 2 bins apart never both have.
-    const double floor = 1.0e-6 * lastEnergy;
+    // Pairs 30 dB under the loudest bin are left to the step: their
+    // sidebands lie far under it, and the noise floor's chance peaks, which
+    // the frames' overlap keeps in place from one frame to the next, stay
+    // out of the search.
+    const double floor = std::max (1.0e-6 * lastEnergy, 1.0e-3 * (double) loudest);
     auto isPartial = [floor] (auto m, int k) {
         const double here = m (k);
         if (! (here > m (k - 1) && here >= m (k + 1) && here >= floor))
@@ -115,10 +139,19 @@ void PeakPairs::find (const float* spectrum, int half, int end, const float* las
     auto consider = [&] (int below, int first, int second, int above) {
         if (first < 2 || second > last || second - first < 2 || second - first > 3 || first - below <= 3 || above - second <= 3)
             return;
+        // Only a pair that was there in the last frame too: its partials'
+        // advance since then gives their frequencies, and noise, whose peaks
+        // rarely stay put, is left to the step.
+        if (! (isPartial (before, first) && isPartial (before, second)))
+            return;
+        // Steady partials keep their level within 3 dB from frame to frame
+        // (the beat moves a peak by far less); noise rarely does.
+        for (const int bin : { first, second })
+            if (! (p[bin] < 2.0 * before (bin) && before (bin) < 2.0 * p[bin]))
+                return;
         auto& pair = found[(size_t) pairs++];
         pair.low = first;
         pair.high = second;
-        pair.continuing = isPartial (before, first) && isPartial (before, second);
         for (int c = 0; c < second - first + 3; ++c)
         {
             pair.analysed[c][0] = spectrum[first - 1 + c];
@@ -168,7 +201,12 @@ void PeakPairs::rebuild (float* spectrum, int half, float binPhaseStep, float ra
     if (lastEnergy < 0.5f * lastMagnitude[0])
         return; // an onset: the step lets its bins start afresh
 
-    const int n = 2 * half;
+    // The window's shape from the table, linearly interpolated.
+    auto windowShape = [table = shape] (double x) {
+        const double position = std::clamp (x * shapeSteps + shapeSize / 2, 0.0, (double) (shapeSize - 2));
+        const int i = (int) position;
+        return table[i] + (position - i) * (table[i + 1] - table[i]);
+    };
     for (int i = 0; i < pairs; ++i)
     {
         const Pair& pair = found[(size_t) i];
@@ -190,7 +228,7 @@ void PeakPairs::rebuild (float* spectrum, int half, float binPhaseStep, float ra
 
         Complex amplitude[2];
         double residual = 0.0;
-        if (! fitPair (x, first, count, f, n, amplitude, residual))
+        if (! fitPair (x, first, count, f, windowShape, amplitude, residual))
             continue;
 
         double advance[2] = { 0.0, 0.0 };
@@ -201,18 +239,15 @@ void PeakPairs::rebuild (float* spectrum, int half, float binPhaseStep, float ra
                 advance[j] = wrap (std::arg (amplitude[j]) - pair.lastArg[j] - expected) + expected;
             }
         };
-        if (pair.continuing)
+        advances();
+        const double refined[2] = { advance[0] / binPhaseStep, advance[1] / binPhaseStep };
+        if (std::abs (refined[0] - bins[0]) < 1.5 && std::abs (refined[1] - bins[1]) < 1.5 && refined[0] < refined[1])
         {
+            f[0] = refined[0];
+            f[1] = refined[1];
+            if (! fitPair (x, first, count, f, windowShape, amplitude, residual))
+                continue;
             advances();
-            const double refined[2] = { advance[0] / binPhaseStep, advance[1] / binPhaseStep };
-            if (std::abs (refined[0] - bins[0]) < 1.5 && std::abs (refined[1] - bins[1]) < 1.5 && refined[0] < refined[1])
-            {
-                f[0] = refined[0];
-                f[1] = refined[1];
-                if (! fitPair (x, first, count, f, n, amplitude, residual))
-                    continue;
-                advances();
-            }
         }
 
         double energy = 0.0;
@@ -221,21 +256,18 @@ void PeakPairs::rebuild (float* spectrum, int half, float binPhaseStep, float ra
         if (! (residual <= 0.01 * energy))
             continue;
 
+        // Each partial goes on from the synthesis phase its bin had, whether
+        // the last frame rebuilt the pair or left it to the step.
         double synthesis[2];
         for (int j = 0; j < 2; ++j)
-        {
-            if (pair.continuing)
-                synthesis[j] = wrap (pair.lastSum[j] + ratio * advance[j]);
-            else // take over from the phase the step gave the peak's bin
-                synthesis[j] = wrap (phaseSum[bins[j]] + wrap (std::arg (amplitude[j]) - std::arg (x[bins[j] - first])));
-        }
+            synthesis[j] = wrap (pair.lastSum[j] + ratio * advance[j]);
 
         for (int c = 0; c < count; ++c)
         {
             const int k = first + c;
             Complex y = 0.0;
             for (int j = 0; j < 2; ++j)
-                y += std::polar (std::abs (amplitude[j]), synthesis[j]) * windowShape (k - f[j], n);
+                y += std::polar (std::abs (amplitude[j]), synthesis[j]) * windowShape (k - f[j]);
             spectrum[k] = (float) y.real();
             spectrum[half + k] = (float) -y.imag();
             phaseSum[k] = (float) std::arg (y);

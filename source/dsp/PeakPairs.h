@@ -17,28 +17,32 @@ namespace phasevocoder
     the window centre and f_j its frequency in bins. A pair is two peaks
     2 or 3 bins apart (a peak here: a bin louder than the one below it, no
     quieter than the one above, within 20 dB of the loudest bin within 3 of
-    it and not 60 dB below the last frame's energy), with no other peak
+    it, not 60 dB below the last frame's energy and within 30 dB of the
+    loudest bin the frame keeps), with no other peak
     within 3 bins of either, in a frame that is not an onset (the phase
     step's frame energy rose by at most 3 dB) and wholly below the bins a
-    squeezed frame silences. For its bins K = p1 - 1 .. p2 + 1:
+    squeezed frame silences, whose two bins were peaks in the last frame
+    too, each within 3 dB of its level there. For its bins K = p1 - 1 .. p2 + 1:
       1. f_j is first the peak's parabola through the log magnitudes of
-         bins p_j - 1 .. p_j + 1; the amplitudes are the least-squares fit of
-         the two window shapes to K. When both bins were peaks in the last
-         frame too, each f_j is then taken from the advance of arg a_j since
-         that frame (lastPhase[p_j]), and the fit is made again.
+         bins p_j - 1 .. p_j + 1, and the amplitudes the least-squares fit of
+         the two window shapes to K. Then each f_j is taken from the
+         advance of arg a_j since the last frame (from lastPhase[p_j]; kept only if
+         both lie within 1.5 bins of their peaks, in order), and the fit is
+         made again.
       2. The pair is rebuilt only if the fit leaves at most 1 % of the
          energy in K.
-      3. Each partial's synthesis phase moves on by ratio times its advance
-         (a new pair takes over the phase the step gave bin p_j, plus
-         arg a_j - arg X[p_j]), and the bins K become the sum of the two
-         window shapes with the partials' magnitudes and those phases. So
-         each partial keeps a steady level, and their beat comes out at the
+      3. Each partial's synthesis phase moves on from phaseSum[p_j] by ratio
+         times its advance, and the bins K become the sum of the two window
+         shapes with the partials' magnitudes and those phases. So each
+         partial keeps a steady level, and their beat comes out at the
          shifted rate.
       4. lastPhase[p_j] keeps arg a_j and phaseSum[p_j] the synthesis
          phase, for the next frame; the other bins of K keep the phase they
          now carry as their phaseSum.
-    W is the transform of a Hann window centred at zero:
-    W (x) = D (x) / 2 + (D (x - 1) + D (x + 1)) / 4, D (x) = sin (pi x) / sin (pi x / N).
+    W is the transform of a Hann window centred at zero, over its length:
+    W (x) = s (x) / 2 + (s (x - 1) + s (x + 1)) / 4, s (x) = sin (pi x) / (pi x),
+    in float from a table of 1/256-bin steps over -8 .. 8 bins, linearly
+    interpolated (the frame's finite length changes it by under 1e-5).
 
     Use: find() before the phase step (it reads what the last frame left),
     rebuild() after it. Frames of other kinds call neither. */
@@ -66,13 +70,18 @@ private:
     struct Pair
     {
         int low, high;
-        bool continuing;
         float lastArg[2], lastSum[2];
         /** Bins low - 1 .. high + 1 as analysed: real and imaginary parts. */
         float analysed[6][2];
     };
 
+    static constexpr int shapeSteps = 256, shapeSize = 16 * shapeSteps + 1;
+
+    /** W at shapeSteps points per bin over -8 .. 8 bins, shared by all. */
+    static const float* shapeTable();
+
     std::unique_ptr<float[]> power;
+    const float* shape = nullptr;
     float lastEnergy = 0.0f;
     std::unique_ptr<Pair[]> found;
     int capacity = 0;
