@@ -21,6 +21,7 @@ namespace
         auto sinc = [] (double y) { return std::abs (y) < 1.0e-9 ? 1.0 : std::sin (M_PI * y) / (M_PI * y); };
         return 0.5 * sinc (x) + 0.25 * (sinc (x - 1.0) + sinc (x + 1.0));
     }
+
     /** The least-squares amplitudes of two partials at f[0], f[1] (in bins)
         over bins first .. first + count - 1; false when the shapes cannot
         be told apart. residual: the energy the fit leaves. */
@@ -112,14 +113,14 @@ void PeakPairs::find (const float* spectrum, int half, int end, const float* las
     std::fill_n (p + top, 8, 0.0f);
 
     // A partial here is a bin louder than the one below it and no quieter
-    // than the one above, within 20 dB of the loudest bin within 3 of it
-    // (the window's side lobes lie 31 dB down), not below -60 dB of the last
-    // frame's energy and within 30 dB of the loudest bin below the cut. The phase step's own peaks need two bins either
-    // side, which two partials 2 bins apart never both have.
-    // Pairs 30 dB under the loudest bin are left to the step: their
-    // sidebands lie far under it, and the noise floor's chance peaks, which
-    // the frames' overlap keeps in place from one frame to the next, stay
-    // out of the search.
+    // than the one above (the phase step's own peaks need two bins either
+    // side, which two partials 2 bins apart never both have), within 20 dB
+    // of the loudest bin within 3 of it (the window's side lobes lie 31 dB
+    // down), not 60 dB under the last frame's energy, and within 30 dB of
+    // the loudest bin below the cut. Quieter pairs are left to the step:
+    // their sidebands lie far under that bin, and the noise floor's chance
+    // peaks, which the frames' overlap keeps in place from one frame to the
+    // next, stay out of the search.
     const double floor = std::max (1.0e-6 * lastEnergy, 1.0e-3 * (double) loudest);
     auto isPartial = [floor] (auto m, int k) {
         const double here = m (k);
@@ -165,10 +166,10 @@ void PeakPairs::find (const float* spectrum, int half, int end, const float* las
         }
     };
 
-    // The last three partials, oldest first: the newer two are a pair if the
-    // oldest and the next partial keep their distance.
     // Four bins at a time, the cheap part of the test first: louder than
-    // the bin below, no quieter than the one above, above the floor.
+    // the bin below, no quieter than the one above, above the floor. Of the
+    // last three partials (oldest first), the newer two are a pair if the
+    // oldest and the next partial keep their distance.
     int partials[3] = { -100, -100, -100 };
     const Float4 floorV = Float4::broadcast ((float) floor);
     for (int first = 1; first < top; first += 4)
