@@ -243,9 +243,9 @@ INSTANTIATE_TEST_SUITE_P (Tones, ShifterPurityTest,
                                              PurityCase { 7, 44100.0, 2500.0, 70.0 }, PurityCase { 7, 48000.0, 2500.0, 70.0 },
                                              // A tone whose leakage into DC would alias at the frame rate.
                                              PurityCase { -12, 48000.0, 220.0, 70.0 },
-                                             // A low string: DC would carry it through unshifted.
+                                             // Low strings: DC would carry them through unshifted.
                                              PurityCase { -12, 48000.0, 41.2, 40.0 }, PurityCase { 12, 48000.0, 41.2, 40.0 },
-                                             PurityCase { 7, 44100.0, 41.2, 40.0 }),
+                                             PurityCase { 7, 44100.0, 30.87, 40.0 }),
                           [] (const auto& info) {
                               const auto& c = info.param;
                               return (c.semitones < 0 ? "Down" : "Up") + std::to_string (std::abs (c.semitones)) + "Tone"
