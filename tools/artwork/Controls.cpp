@@ -15,6 +15,23 @@ juce::Image makeStrip (const FrameSize& size)
     return juce::Image (juce::Image::ARGB, size.width, size.height * size.frames, true);
 }
 
+/** A strip of size.frames frames, one below the other: drawFrame (g, k)
+    draws frame k with the origin at its top left, clipped to it. */
+template <typename DrawFrame>
+juce::Image drawStrip (const FrameSize& size, DrawFrame&& drawFrame)
+{
+    auto strip = makeStrip (size);
+    juce::Graphics g (strip);
+    for (int k = 0; k < size.frames; ++k)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (0, k * size.height, size.width, size.height);
+        g.setOrigin (0, k * size.height);
+        drawFrame (g, k);
+    }
+    return strip;
+}
+
 juce::Path arc (juce::Point<float> centre, float radius, float from, float to)
 {
     juce::Path p;
@@ -190,63 +207,35 @@ juce::Image frameOf (const juce::Image& strip, int frameHeight, int index)
 
 juce::Image drawLargeKnobStrip()
 {
-    auto strip = makeStrip (largeKnobFrames);
-    juce::Graphics g (strip);
-    for (int k = 0; k < largeKnobFrames.frames; ++k)
-    {
-        // The knob shows frame k for values up to k / 100.
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (0, k * largeKnobFrames.height, largeKnobFrames.width, largeKnobFrames.height);
-        g.setOrigin (0, k * largeKnobFrames.height);
+    // The knob shows frame k for values up to k / 100.
+    return drawStrip (largeKnobFrames, [] (juce::Graphics& g, int k) {
         drawKnobFrame (g, (float) k / (float) (largeKnobFrames.frames - 1));
-    }
-    return strip;
+    });
 }
 
 juce::Image drawSemitoneStrip (const Fonts& fonts)
 {
-    auto strip = makeStrip (semitoneFrames);
-    juce::Graphics g (strip);
     const auto font = displayFont (fonts, "+24", 36.0f);
-    for (int k = 0; k < semitoneFrames.frames; ++k)
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (0, k * semitoneFrames.height, semitoneFrames.width, semitoneFrames.height);
-        g.setOrigin (0, k * semitoneFrames.height);
+    return drawStrip (semitoneFrames, [&] (juce::Graphics& g, int k) {
         drawDisplay (g, { 0.0f, 0.0f, 42.0f, 32.0f }, signedText (k - 24), font, DisplayState::lit);
-    }
-    return strip;
+    });
 }
 
 juce::Image drawSemitoneLiveStrip (const Fonts& fonts)
 {
-    auto strip = makeStrip (semitoneLiveFrames);
-    juce::Graphics g (strip);
     const auto font = displayFont (fonts, "+24", 36.0f);
-    for (int k = 0; k < semitoneLiveFrames.frames; ++k)
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (0, k * semitoneLiveFrames.height, semitoneLiveFrames.width, semitoneLiveFrames.height);
-        g.setOrigin (0, k * semitoneLiveFrames.height);
+    return drawStrip (semitoneLiveFrames, [&] (juce::Graphics& g, int k) {
         const bool idle = k == semitoneLiveFrames.frames - 1;
         const auto text = idle ? juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")) : signedText (k - liveIntervalReach);
-        drawDisplay (g, { 0.0f, 0.0f, 42.0f, 32.0f }, text, font,
-                     idle ? DisplayState::idle : DisplayState::live);
-    }
-    return strip;
+        drawDisplay (g, { 0.0f, 0.0f, 42.0f, 32.0f }, text, font, idle ? DisplayState::idle : DisplayState::live);
+    });
 }
 
 juce::Image drawModeSwitchStrip (const Fonts& fonts)
 {
-    auto strip = makeStrip (modeSwitchFrames);
-    juce::Graphics g (strip);
     const auto font = fonts.get (Face::bold, 21.0f, 0.04f);
     const float segment = (float) modeSwitchFrames.width / (float) harmony::numModes;
-    for (int lit = 0; lit < modeSwitchFrames.frames; ++lit)
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (0, lit * modeSwitchFrames.height, modeSwitchFrames.width, modeSwitchFrames.height);
-        g.setOrigin (0, lit * modeSwitchFrames.height);
+    return drawStrip (modeSwitchFrames, [&] (juce::Graphics& g, int lit) {
         const juce::Rectangle<float> area (0.0f, 0.0f, (float) modeSwitchFrames.width, (float) modeSwitchFrames.height);
 
         // One slot, three keys: the lit key sits a little proud of the others.
@@ -274,15 +263,12 @@ juce::Image drawModeSwitchStrip (const Fonts& fonts)
             g.setColour (on ? Colours::orange : Colours::unlitLed);
             g.fillRoundedRectangle (lamp, 1.0f);
         }
-    }
-    return strip;
+    });
 }
 
 juce::Image drawSelectorStrip (const Fonts& fonts, const FrameSize& size, int captionWidth, const juce::String& caption,
                                juce::StringArray choices)
 {
-    auto strip = makeStrip (size);
-    juce::Graphics g (strip);
     const auto window = juce::Rectangle<float> ((float) (captionWidth + selectorCaptionGap), 0.0f,
                                                 (float) (size.width - captionWidth - selectorCaptionGap), (float) size.height);
     // Room for the menu's triangle at the right of the window.
@@ -292,11 +278,7 @@ juce::Image drawSelectorStrip (const Fonts& fonts, const FrameSize& size, int ca
         if (fonts.get (Face::bold, 24.0f).getStringWidthFloat (choice) > fonts.get (Face::bold, 24.0f).getStringWidthFloat (widest))
             widest = choice;
     const auto font = displayFont (fonts, widest, textArea.getWidth(), 24.0f);
-    for (int k = 0; k < size.frames; ++k)
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (0, k * size.height, size.width, size.height);
-        g.setOrigin (0, k * size.height);
+    return drawStrip (size, [&] (juce::Graphics& g, int k) {
         drawPrintedText (g, caption, { 0.0f, 0.0f, (float) captionWidth, (float) size.height }, fonts.get (Face::bold, 20.0f, 0.06f),
                          Colours::grey, juce::Justification::centredRight);
         drawDisplay (g, window, "", font, DisplayState::lit);
@@ -307,8 +289,7 @@ juce::Image drawSelectorStrip (const Fonts& fonts, const FrameSize& size, int ca
         triangle.addTriangle (cx - 5.0f, cy - 3.0f, cx + 5.0f, cy - 3.0f, cx, cy + 3.5f);
         g.setColour (Colours::orange.withAlpha (0.7f));
         g.fillPath (triangle);
-    }
-    return strip;
+    });
 }
 
 juce::Image drawKeySelectorStrip (const Fonts& fonts)
