@@ -23,6 +23,24 @@ constexpr double gapSeconds = 0.06; // silence before each next attack, so every
 
 double frequencyOf (int midiNote) { return 440.0 * std::pow (2.0, (midiNote - 69) / 12.0); }
 
+template <size_t count>
+double totalBeats (const Note (&notes)[count])
+{
+    double beats = 0.0;
+    for (const auto& note : notes)
+        beats += note.beats;
+    return beats;
+}
+
+/** A phrase as a mono file at the demo's rate, 24 bits. */
+void writeMono (const juce::File& destination, OutputFormat format, const std::vector<float>& samples)
+{
+    AudioFileWriter writer (destination, format, sampleRate, 1, 24);
+    const float* channels[] = { samples.data() };
+    writer.write (channels, (int) samples.size());
+    writer.commit();
+}
+
 /** One note: eight harmonics, higher ones quieter and dying faster, like a
     plucked string played through an organ pipe. */
 void addNote (std::vector<float>& out, size_t start, size_t length, double frequency)
@@ -56,12 +74,8 @@ void addNote (std::vector<float>& out, size_t start, size_t length, double frequ
 
 void writeDemoPhrase (const juce::File& destination, OutputFormat format)
 {
-    double totalBeats = 0.0;
-    for (const auto& note : phrase)
-        totalBeats += note.beats;
-
     const double leadIn = 0.1, ending = 0.3;
-    std::vector<float> samples ((size_t) ((leadIn + totalBeats * secondsPerBeat + ending) * sampleRate), 0.0f);
+    std::vector<float> samples ((size_t) ((leadIn + totalBeats (phrase) * secondsPerBeat + ending) * sampleRate), 0.0f);
 
     double beat = 0.0;
     for (const auto& note : phrase)
@@ -72,10 +86,7 @@ void writeDemoPhrase (const juce::File& destination, OutputFormat format)
         beat += note.beats;
     }
 
-    AudioFileWriter writer (destination, format, sampleRate, 1, 24);
-    const float* channels[] = { samples.data() };
-    writer.write (channels, (int) samples.size());
-    writer.commit();
+    writeMono (destination, format, samples);
 }
 
 namespace
@@ -91,12 +102,8 @@ constexpr double vibratoHz = 5.5, vibratoSemitones = 0.15, vibratoOnsetSeconds =
 
 void writeScaleDemoPhrase (const juce::File& destination, OutputFormat format)
 {
-    double totalBeats = 0.0;
-    for (const auto& note : scaleMelody)
-        totalBeats += note.beats;
-
     const double leadIn = 0.1, ending = 0.3;
-    const double singing = totalBeats * melodySecondsPerBeat;
+    const double singing = totalBeats (scaleMelody) * melodySecondsPerBeat;
     std::vector<float> samples ((size_t) ((leadIn + singing + ending) * sampleRate), 0.0f);
 
     // The pitch at each moment: glides into each note, vibrato growing after its start.
@@ -145,8 +152,5 @@ void writeScaleDemoPhrase (const juce::File& destination, OutputFormat format)
         samples[first + i] = (float) (0.11 * fade * sample);
     }
 
-    AudioFileWriter writer (destination, format, sampleRate, 1, 24);
-    const float* channels[] = { samples.data() };
-    writer.write (channels, (int) samples.size());
-    writer.commit();
+    writeMono (destination, format, samples);
 }
