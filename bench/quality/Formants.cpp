@@ -298,8 +298,28 @@ namespace
         return best * block;
     }
 
+    enum class Smoothing
+    {
+        meanOfLog,   // the liftered cepstrum: halfway between partials and gaps
+        trueEnvelope // the same lifter, iterated until it runs along the partials' tops
+    };
+
+    /** The real, even log spectrum a (natural log of magnitudes, all N bins)
+        liftered with a 2 ms raised cosine, in place. */
+    void lifter (std::vector<std::complex<double>>& a)
+    {
+        transform (a); // real and even: the cepstrum (times N, mirrored)
+        const int length = (int) (0.002 * fs);
+        for (int n = 0; n < frameLength; ++n)
+        {
+            const int q = std::min (n, frameLength - n);
+            a[(size_t) n] *= q < length ? (0.5 + 0.5 * std::cos (M_PI * q / length)) / frameLength : 0.0;
+        }
+        transform (a);
+    }
+
     /** Smoothed log envelope (dB) of one frame, bins 0 .. frameLength / 2. */
-    std::vector<double> smoothedEnvelope (const std::vector<double>& x, int start)
+    std::vector<double> smoothedEnvelope (const std::vector<double>& x, int start, Smoothing smoothing)
     {
         std::vector<std::complex<double>> a ((size_t) frameLength);
         for (int i = 0; i < frameLength; ++i)
@@ -311,19 +331,32 @@ namespace
         double peak = 0.0;
         for (auto& v : a)
             peak = std::max (peak, std::norm (v));
-        for (auto& v : a)
-            v = 0.5 * std::log (std::max (std::norm (v), peak * 1e-8 + 1e-30));
-        transform (a); // real and even: the cepstrum (times N, mirrored)
-        const int lifter = (int) (0.002 * fs);
-        for (int n = 0; n < frameLength; ++n)
+        std::vector<double> logSpectrum ((size_t) frameLength);
+        for (size_t k = 0; k < a.size(); ++k)
+            logSpectrum[k] = 0.5 * std::log (std::max (std::norm (a[k]), peak * 1e-8 + 1e-30));
+
+        for (size_t k = 0; k < a.size(); ++k)
+            a[k] = logSpectrum[k];
+        lifter (a);
+
+        // True envelope (Roebel and Rodet): raise the log spectrum to the
+        // smoothed curve wherever that lies above it and smooth again, until
+        // no partial stands more than 1 dB above the curve.
+        for (int iteration = 0; smoothing == Smoothing::trueEnvelope && iteration < 100; ++iteration)
         {
-            const int q = std::min (n, frameLength - n);
-            a[(size_t) n] *= q < lifter ? 0.5 + 0.5 * std::cos (M_PI * q / lifter) : 0.0;
+            double above = 0.0;
+            for (size_t k = 0; k <= (size_t) frameLength / 2; ++k)
+                above = std::max (above, logSpectrum[k] - a[k].real());
+            if (above < std::log (10.0) / 20.0)
+                break;
+            for (size_t k = 0; k < a.size(); ++k)
+                a[k] = std::max (logSpectrum[k], a[k].real());
+            lifter (a);
         }
-        transform (a);
+
         std::vector<double> envelope ((size_t) frameLength / 2 + 1);
         for (size_t k = 0; k < envelope.size(); ++k)
-            envelope[k] = 20.0 / std::log (10.0) * a[k].real() / frameLength;
+            envelope[k] = 20.0 / std::log (10.0) * a[k].real();
         return envelope;
     }
 
@@ -369,16 +402,26 @@ namespace
         return starts;
     }
 
-    /** Mean over voiced frames of the RMS envelope difference in dB, 200 Hz .. 5 kHz. */
-    double envelopeDifferenceDb (const std::vector<double>& in, const std::vector<int>& voiced, const std::vector<double>& out)
+    using Envelopes = std::vector<std::vector<double>>;
+
+    /** The smoothed envelopes of x's frames at these starts, delay samples later. */
+    Envelopes envelopesAt (const std::vector<double>& x, const std::vector<int>& starts, int delay, Smoothing smoothing)
     {
-        const int delay = delayOf (in, out);
+        Envelopes envelopes;
+        for (int start : starts)
+            envelopes.push_back (smoothedEnvelope (x, start + delay, smoothing));
+        return envelopes;
+    }
+
+    /** Mean over the frames of the RMS difference in dB, 200 Hz .. 5 kHz, after removing the mean level difference. */
+    double envelopeDifferenceDb (const Envelopes& in, const Envelopes& out)
+    {
         const int from = (int) std::ceil (200.0 * frameLength / fs), to = (int) (5000.0 * frameLength / fs);
         double total = 0.0;
-        int frames = 0;
-        for (int start : voiced)
+        for (size_t i = 0; i < in.size(); ++i)
         {
-            const auto a = smoothedEnvelope (in, start), b = smoothedEnvelope (out, start + delay);
+            const auto& a = in[i];
+            const auto& b = out[i];
             double mean = 0.0;
             for (int k = from; k <= to; ++k)
                 mean += b[(size_t) k] - a[(size_t) k];
@@ -387,19 +430,25 @@ namespace
             for (int k = from; k <= to; ++k)
                 sum += std::pow (b[(size_t) k] - a[(size_t) k] - mean, 2.0);
             total += std::sqrt (sum / (to - from + 1));
-            ++frames;
         }
-        return frames > 0 ? total / frames : 0.0;
+        return in.empty() ? 0.0 : total / (double) in.size();
+    }
+
+    /** The same for the whole of the output, aligned to the input. */
+    double envelopeDifferenceDb (const std::vector<double>& in, const std::vector<int>& voiced, const std::vector<double>& out,
+                                 Smoothing smoothing)
+    {
+        return envelopeDifferenceDb (envelopesAt (in, voiced, 0, smoothing), envelopesAt (out, voiced, delayOf (in, out), smoothing));
     }
 } // namespace
 
 void printFormantFigures()
 {
     const int intervals[] = { -12, -5, 7, 12 };
-    std::printf ("\nFormants of one voice, 48 kHz: vowels (LPC, worst of F1..F3 in %% from the input's), off -> on\n");
+    std::printf ("\nFormants of one voice, 48 kHz: vowels (LPC, worst of F1..F3 in %% from the input's), off -> on (ideal)\n");
     std::printf ("  vowel  f0   input F1    F2    F3 |");
     for (int semitones : intervals)
-        std::printf ("     %+3d     ", semitones);
+        std::printf ("          %+3d      ", semitones);
     std::printf ("\n");
     double worstOn = 0.0;
     for (const auto& v : vowels)
@@ -413,8 +462,9 @@ void printFormantFigures()
             {
                 const double off = worstDeviationPercent (in, lpcFormants (shift (x, semitones, false)));
                 const double on = worstDeviationPercent (in, lpcFormants (shift (x, semitones, true)));
+                const double ideal = worstDeviationPercent (in, lpcFormants (vowel (v, f0 * std::pow (2.0, semitones / 12.0))));
                 worstOn = std::max (worstOn, on);
-                std::printf ("  %5.1f %5.1f", off, on);
+                std::printf ("  %5.1f %5.1f (%4.1f)", off, on, ideal);
             }
             std::printf ("\n");
             std::fflush (stdout);
@@ -422,6 +472,7 @@ void printFormantFigures()
     std::printf ("  worst with preservation on: %.1f %% (target 5 %%)\n", worstOn);
 
     std::printf ("\nSpeech (espeak-ng), smoothed envelope of voiced frames against the input's, 200 Hz .. 5 kHz, dB RMS, off -> on\n");
+    const std::pair<Smoothing, const char*> smoothings[] = { { Smoothing::meanOfLog, "cepstrum" }, { Smoothing::trueEnvelope, "true env." } };
     for (const char* voice : { "en-us+m3", "en-us+f3" })
     {
         const auto x = speech (voice);
@@ -431,27 +482,40 @@ void printFormantFigures()
             continue;
         }
         const auto voiced = voicedFrames (x);
-        std::printf ("  %-9s %4zu voiced frames", voice, voiced.size());
-        for (int semitones : { 0, 7, -12 })
-            std::printf ("  %+3d: %4.1f -> %4.1f", semitones, envelopeDifferenceDb (x, voiced, shift (x, semitones, false)),
-                         envelopeDifferenceDb (x, voiced, shift (x, semitones, true)));
-        std::printf ("\n");
-        std::fflush (stdout);
+        const int intervals[] = { 0, 7, -12 };
+        std::vector<double> shifted[2][3];
+        for (int i = 0; i < 3; ++i)
+            for (int on = 0; on < 2; ++on)
+                shifted[on][i] = shift (x, intervals[i], on == 1);
+        for (const auto& [smoothing, name] : smoothings)
+        {
+            const auto input = envelopesAt (x, voiced, 0, smoothing);
+            const auto difference = [&] (const std::vector<double>& y)
+            { return envelopeDifferenceDb (input, envelopesAt (y, voiced, delayOf (x, y), smoothing)); };
+            std::printf ("  %-9s %-9s %4zu voiced frames", voice, name, voiced.size());
+            for (int i = 0; i < 3; ++i)
+                std::printf ("  %+3d: %4.1f -> %4.1f", intervals[i], difference (shifted[0][i]), difference (shifted[1][i]));
+            std::printf ("\n");
+            std::fflush (stdout);
+        }
     }
 
     // What the measure gives for a change of pitch that keeps the formants
     // exactly: espeak-ng speaking the phrase at two pitches (its timing
     // drifts a little between them, which adds to the figure).
-    std::printf ("  espeak-ng's own change of pitch, formants kept:");
     const std::tuple<const char*, int, int> repitched[] = { { "en-us+m3", 40, 70 }, { "en-us+f3", 40, 90 } };
-    for (const auto& [voice, from, to] : repitched)
+    for (const auto& [smoothing, name] : smoothings)
     {
-        const auto low = speech (voice, from), high = speech (voice, to);
-        if (low.empty() || high.empty())
-            continue;
-        std::printf ("  %s -p %d -> -p %d: %4.1f", voice, from, to, envelopeDifferenceDb (low, voicedFrames (low), high));
+        std::printf ("  espeak-ng's own change of pitch, formants kept, %-9s:", name);
+        for (const auto& [voice, from, to] : repitched)
+        {
+            const auto low = speech (voice, from), high = speech (voice, to);
+            if (low.empty() || high.empty())
+                continue;
+            std::printf ("  %s -p %d -> -p %d: %4.1f", voice, from, to, envelopeDifferenceDb (low, voicedFrames (low), high, smoothing));
+        }
+        std::printf ("\n");
     }
-    std::printf ("\n");
 
     std::printf ("\nFormant shift +3 at 0 semitones: formant ratio (target 1.189 +- 0.03) and pitch change\n");
     for (const auto& v : vowels)
