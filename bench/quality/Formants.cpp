@@ -34,6 +34,8 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -75,11 +77,12 @@ namespace
         }
     }
 
-    std::vector<double> vowel (const Vowel& v, double f0)
+    /** The vowel at f0, its formants moved by formantFactor. */
+    std::vector<double> vowel (const Vowel& v, double f0, double formantFactor = 1.0)
     {
         auto x = sawtooth (f0, fs, vowelSeconds);
         for (int i = 0; i < 3; ++i)
-            resonate (x, v.formants[i], bandwidths[i]);
+            resonate (x, v.formants[i] * formantFactor, bandwidths[i]);
         double peak = 0.0;
         for (double s : x)
             peak = std::max (peak, std::abs (s));
@@ -492,9 +495,14 @@ void printFormantFigures()
             const auto input = envelopesAt (x, voiced, 0, smoothing);
             const auto difference = [&] (const std::vector<double>& y)
             { return envelopeDifferenceDb (input, envelopesAt (y, voiced, delayOf (x, y), smoothing)); };
+            // The true envelope takes a while: the outputs are measured side by side.
+            std::future<double> differences[2][3];
+            for (int i = 0; i < 3; ++i)
+                for (int on = 0; on < 2; ++on)
+                    differences[on][i] = std::async (std::launch::async, difference, std::cref (shifted[on][i]));
             std::printf ("  %-9s %-9s %4zu voiced frames", voice, name, voiced.size());
             for (int i = 0; i < 3; ++i)
-                std::printf ("  %+3d: %4.1f -> %4.1f", intervals[i], difference (shifted[0][i]), difference (shifted[1][i]));
+                std::printf ("  %+3d: %4.1f -> %4.1f", intervals[i], differences[0][i].get(), differences[1][i].get());
             std::printf ("\n");
             std::fflush (stdout);
         }
@@ -517,17 +525,23 @@ void printFormantFigures()
         std::printf ("\n");
     }
 
-    std::printf ("\nFormant shift +3 at 0 semitones: formant ratio (target 1.189 +- 0.03) and pitch change\n");
+    std::printf ("\nFormant shift +3 at 0 semitones: formant ratio (target 1.189 +- 0.03) and pitch change;\n"
+                 "(ideal): the same for the vowel made with its formants moved\n");
+    const double factor = std::pow (2.0, 3.0 / 12.0);
     for (const auto& v : vowels)
         for (double f0 : { 110.0, 220.0 })
         {
             const auto x = vowel (v, f0);
             const auto in = lpcFormants (x);
             const auto y = shift (x, 0, true, 3.0f);
-            const auto out = lpcFormants (y);
+            const auto out = lpcFormants (y), ideal = lpcFormants (vowel (v, f0, factor));
             std::printf ("  %-5s %4.0f  ratios", v.name, f0);
             for (size_t i = 0; i < 3 && i < in.size(); ++i)
-                std::printf (" %5.3f", nearest (out, in[i] * std::pow (2.0, 3.0 / 12.0)) / in[i]);
+                std::printf (" %5.3f", nearest (out, in[i] * factor) / in[i]);
+            std::printf ("  (ideal");
+            for (size_t i = 0; i < 3 && i < in.size(); ++i)
+                std::printf (" %5.3f", nearest (ideal, in[i] * factor) / in[i]);
+            std::printf (")");
             const double cents = 1200.0 * std::log2 (peakFrequency (y, f0) / peakFrequency (x, f0));
             std::printf ("   pitch %+5.2f ct\n", cents);
             std::fflush (stdout);
