@@ -77,6 +77,23 @@ namespace
         }
     }
 
+    /** The vowel's own envelope (sawtooth slope and resonances) at f over at g, in dB. */
+    double envelopeGainDb (const Vowel& v, double f, double g)
+    {
+        const auto level = [&] (double frequency)
+        {
+            double db = -20.0 * std::log10 (frequency); // the sawtooth's partials fall as 1 / k
+            for (int i = 0; i < 3; ++i)
+            {
+                const double r = std::exp (-M_PI * bandwidths[i] / fs), theta = twoPi * v.formants[i] / fs;
+                const std::complex<double> z = std::polar (1.0, -twoPi * frequency / fs);
+                db -= 20.0 * std::log10 (std::abs (1.0 - 2.0 * r * std::cos (theta) * z + r * r * z * z));
+            }
+            return db;
+        };
+        return level (f) - level (g);
+    }
+
     /** The vowel at f0, its formants moved by formantFactor. */
     std::vector<double> vowel (const Vowel& v, double f0, double formantFactor = 1.0)
     {
@@ -249,6 +266,50 @@ namespace
                 best = k;
         const double l = std::log (std::abs (a[best - 1])), c = std::log (std::abs (a[best])), r = std::log (std::abs (a[best + 1]));
         return (best + 0.5 * (l - r) / (l - 2.0 * c + r)) * binHz;
+    }
+
+    /** Levels in dB of the partials k f0 of x over the span, from 200 Hz to 5 kHz. */
+    std::vector<double> partialLevels (const std::vector<double>& x, double f0)
+    {
+        const int start = (int) (spanStart * fs), span = (int) ((spanEnd - spanStart) * fs);
+        size_t n = 1;
+        while (n < 2 * (size_t) span)
+            n <<= 1;
+        std::vector<std::complex<double>> a (n);
+        for (int i = 0; i < span; ++i)
+            a[(size_t) i] = x[(size_t) (start + i)] * 0.5 * (1.0 - std::cos (twoPi * i / (span - 1)));
+        transform (a);
+        const double binHz = fs / (double) n;
+        std::vector<double> levels;
+        for (int k = (int) std::ceil (200.0 / f0); k * f0 <= 5000.0; ++k)
+        {
+            // The largest bin within 2 Hz of the partial.
+            const auto centre = (size_t) std::lround (k * f0 / binHz), reach = (size_t) std::ceil (2.0 / binHz);
+            double largest = 0.0;
+            for (size_t b = centre - reach; b <= centre + reach; ++b)
+                largest = std::max (largest, std::abs (a[b]));
+            levels.push_back (20.0 * std::log10 (largest + 1e-30));
+        }
+        return levels;
+    }
+
+    /** RMS difference in dB between the partials of y and of the reference
+        (both at f0), after removing the mean difference, over the reference's
+        partials within 60 dB of its loudest: how far y's envelope is from it. */
+    double partialDifferenceDb (const std::vector<double>& y, const std::vector<double>& reference, double f0)
+    {
+        const auto a = partialLevels (y, f0), b = partialLevels (reference, f0);
+        const double loudest = *std::max_element (b.begin(), b.end());
+        std::vector<double> differences;
+        for (size_t k = 0; k < b.size(); ++k)
+            if (b[k] > loudest - 60.0)
+                differences.push_back (a[k] - b[k]);
+        double mean = 0.0, sum = 0.0;
+        for (double d : differences)
+            mean += d / (double) differences.size();
+        for (double d : differences)
+            sum += (d - mean) * (d - mean);
+        return std::sqrt (sum / (double) differences.size());
     }
 
     //==============================================================================
@@ -473,6 +534,25 @@ void printFormantFigures()
             std::fflush (stdout);
         }
     std::printf ("  worst with preservation on: %.1f %% (target 5 %%)\n", worstOn);
+
+    std::printf ("\nThe same voices' partials against the vowel made at the output's pitch (200 Hz .. 5 kHz, within 60 dB\n"
+                 "of its loudest, dB RMS), off -> on; and the gain the input's F3 needs there, E(F3) / E(F3 / ratio)\n");
+    for (const auto& v : vowels)
+        for (double f0 : { 110.0, 220.0 })
+        {
+            const auto x = vowel (v, f0);
+            std::printf ("  %-5s %4.0f  |", v.name, f0);
+            for (int semitones : intervals)
+            {
+                const double ratio = std::pow (2.0, semitones / 12.0);
+                const auto ideal = vowel (v, f0 * ratio);
+                std::printf ("  %+3d: %4.1f -> %4.1f  %+5.1f dB", semitones, partialDifferenceDb (shift (x, semitones, false), ideal, f0 * ratio),
+                             partialDifferenceDb (shift (x, semitones, true), ideal, f0 * ratio),
+                             envelopeGainDb (v, v.formants[2], v.formants[2] / ratio));
+            }
+            std::printf ("\n");
+            std::fflush (stdout);
+        }
 
     std::printf ("\nSpeech (espeak-ng), smoothed envelope of voiced frames against the input's, 200 Hz .. 5 kHz, dB RMS, off -> on\n");
     const std::pair<Smoothing, const char*> smoothings[] = { { Smoothing::meanOfLog, "cepstrum" }, { Smoothing::trueEnvelope, "true env." } };

@@ -11,14 +11,16 @@ namespace
 /** A frame whose strongest bin has less power than this (a sine of about
     -100 dBFS) carries nothing to take an envelope from. */
 constexpr float silentPower = 1.0e-4f;
-/** Bins more than 80 dB below the frame's peak are held there, so that the
-    gaps between partials do not drag the envelope down without limit. */
-constexpr float powerFloor = 1.0e-8f;
+/** Bins more than 110 dB below the frame's peak are held there, so that the
+    gaps between partials do not drag the envelope down without limit. Deep
+    enough for a dark voice taken down a fourth, whose upper formants are
+    made from partials some 90 dB under its loudest. */
+constexpr float powerFloor = 1.0e-11f;
 /** A normalised autocorrelation above this marks a clear period. */
 constexpr float clearPeriodScore = 0.5f;
-/** Partials within 75 dB (in nepers) of the strongest bound the envelope: just
+/** Partials within 105 dB (in nepers) of the strongest bound the envelope: just
     above the floor, so a steep voice keeps its upper formants. */
-constexpr float outerPartialRange = 8.6347140f;
+constexpr float outerPartialRange = 12.088572f;
 /** Of several peaks, the shortest period that scores this close to the best wins. */
 constexpr float nearlyAsClear = 0.9f;
 } // namespace
@@ -104,7 +106,7 @@ void SpectralEnvelope::holdBeyondOuterPartials (float peakLog)
     // the floor, so a lone tone leaves a flat envelope, and a voice moved down
     // does not raise the quiet top of its input by the whole fall. A partial
     // is the largest bin within its reach (so no side lobe of the window
-    // counts), within 75 dB of the peak.
+    // counts), within 105 dB of the peak.
     const float significant = peakLog - outerPartialRange;
     const float* raised = spectrum.data();
     const auto isPartial = [&] (int k) { return peaks[(size_t) k] >= significant && peaks[(size_t) k] == raised[k]; };

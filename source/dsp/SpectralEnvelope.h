@@ -16,11 +16,11 @@
        the window's own autocorrelation, is largest and above 0.5; of several
        lags scoring at least 0.9 of that, the shortest. Otherwise there is no
        clear period (noise, chords, silence).
-    2. The log magnitudes, floored 80 dB below the frame's peak, are raised to
+    2. The log magnitudes, floored 110 dB below the frame's peak, are raised to
        their largest value within half a partial spacing (N / 2T bins; one
        bin without a period), so the envelope runs along the partials' peaks
        rather than halfway down to the gaps between them. Below the lowest
-       partial (a bin that is the largest within that reach, within 75 dB of
+       partial (a bin that is the largest within that reach, within 105 dB of
        the peak) and above the highest, they are held at that partial's
        level: a lone tone leaves a flat envelope.
     3. Their real cepstrum is liftered by a raised-cosine half window of

@@ -210,6 +210,51 @@ TEST (FormantPreservation, KeepsOrMovesTheFormantOfAShiftedVowel)
     }
 }
 
+TEST (FormantPreservation, KeepsAFormantMadeFromPartialsFarUnderTheLoudest)
+{
+    // A dark vowel: partials falling 6 dB per octave through formants at 300,
+    // 870 and 2240 Hz. A fourth down, its third formant is made from partials
+    // about 90 dB under the loudest; the voice's partials round it must stand
+    // as those of the same vowel sung at the output's pitch.
+    const int length = 96000;
+    const auto darkVowel = [&] (double f0)
+    {
+        std::vector<double> x ((size_t) length, 0.0);
+        for (int k = 1; k * f0 < 20000.0; ++k)
+            for (int i = 0; i < length; ++i)
+                x[(size_t) i] += 0.1 / k * std::sin (twoPi * k * f0 * i / rate);
+        return resonate (resonate (resonate (x, 300.0, 80.0), 870.0, 100.0), 2240.0, 120.0);
+    };
+    // The level of one partial over a second, Hann-windowed.
+    const auto levelDb = [&] (const std::vector<double>& x, double frequency)
+    {
+        const int start = 36000, span = 48000;
+        double re = 0.0, im = 0.0;
+        for (int i = 0; i < span; ++i)
+        {
+            const double w = 0.5 - 0.5 * std::cos (twoPi * i / span), phase = twoPi * frequency * (start + i) / rate;
+            re += w * x[(size_t) (start + i)] * std::cos (phase);
+            im += w * x[(size_t) (start + i)] * std::sin (phase);
+        }
+        return 10.0 * std::log10 (re * re + im * im + 1e-300);
+    };
+
+    const double semitones = -5.0, f0 = 110.0, sung = f0 * std::pow (2.0, semitones / 12.0);
+    OneVoice voice (semitones);
+    voice.setFormants (true);
+    const auto y = voice.process (darkVowel (f0)), expected = darkVowel (sung);
+
+    // Matched in level over the partials below 1 kHz ...
+    double offset = 0.0;
+    int below = 0;
+    for (int k = 3; k * sung < 1000.0; ++k, ++below)
+        offset += levelDb (y, k * sung) - levelDb (expected, k * sung);
+    offset /= below;
+    // ... the partials round the third formant follow.
+    for (int k = (int) std::ceil (2000.0 / sung); k * sung < 2600.0; ++k)
+        EXPECT_NEAR (levelDb (y, k * sung) - levelDb (expected, k * sung), offset, 4.0) << k * sung << " Hz";
+}
+
 TEST (FormantPreservation, ALoneToneKeepsItsLevel)
 {
     // A pure tone has no formant to keep: its harmony must not vanish.
