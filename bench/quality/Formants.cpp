@@ -606,7 +606,7 @@ void printFormantFigures()
     }
 
     std::printf ("\nFormant shift +3 at 0 semitones: formant ratio (target 1.189 +- 0.03) and pitch change;\n"
-                 "(ideal): the same for the vowel made with its formants moved\n");
+                 "(ideal): the same for the vowel made with its formants moved; partials: the output's against that vowel's\n");
     const double factor = std::pow (2.0, 3.0 / 12.0);
     for (const auto& v : vowels)
         for (double f0 : { 110.0, 220.0 })
@@ -614,7 +614,8 @@ void printFormantFigures()
             const auto x = vowel (v, f0);
             const auto in = lpcFormants (x);
             const auto y = shift (x, 0, true, 3.0f);
-            const auto out = lpcFormants (y), ideal = lpcFormants (vowel (v, f0, factor));
+            const auto moved = vowel (v, f0, factor);
+            const auto out = lpcFormants (y), ideal = lpcFormants (moved);
             std::printf ("  %-5s %4.0f  ratios", v.name, f0);
             for (size_t i = 0; i < 3 && i < in.size(); ++i)
                 std::printf (" %5.3f", nearest (out, in[i] * factor) / in[i]);
@@ -622,6 +623,7 @@ void printFormantFigures()
             for (size_t i = 0; i < 3 && i < in.size(); ++i)
                 std::printf (" %5.3f", nearest (ideal, in[i] * factor) / in[i]);
             std::printf (")");
+            std::printf ("   partials %4.1f dB", partialDifferenceDb (y, moved, f0));
             const double cents = 1200.0 * std::log2 (peakFrequency (y, f0) / peakFrequency (x, f0));
             std::printf ("   pitch %+5.2f ct\n", cents);
             std::fflush (stdout);
