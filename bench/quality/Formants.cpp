@@ -6,23 +6,34 @@
 // pre-emphasised (0.97), order 10 (autocorrelation method); a formant is a
 // root above 90 Hz with a bandwidth under 400 Hz. For each of the input's
 // lowest three, the output formant nearest to it counts; each cell is the
-// worst of |F_out / F_in - 1| over the three, in percent.
+// worst of |F_out / F_in - 1| over the three, in percent. Beside it, in
+// brackets, the same for the vowel made at the output's pitch: what LPC gives
+// for perfectly kept formants, since partials far apart pull its poles.
+// A second table compares the output's partials (200 Hz .. 5 kHz) with those
+// of that vowel: the RMS difference of their levels in dB, after removing the
+// mean, over the partials within 60 dB of its loudest; and it gives the gain
+// that keeping F3 asks for, the vowel's own envelope at F3 over that at
+// F3 / ratio, where its source lies.
 //
 // Speech: espeak-ng's male and female voices, taken to 48 kHz. In 1024-sample
 // frames (hop 256) where the input is voiced (normalised autocorrelation
 // above 0.6 between 70 and 400 Hz, within 35 dB of the loudest frame), the
-// smoothed envelope (log magnitude, cepstrum liftered with a 2 ms raised
-// cosine) of the output is compared with the input's from 200 Hz to 5 kHz,
-// after removing the mean level difference: the RMS difference in dB,
-// averaged over the voiced frames. The output is aligned to the input by the
-// delay that best matches their frame energies. The voice at unison shows
-// what the measure gives for an unchanged envelope, and espeak-ng speaking
-// the phrase at two pitches what it gives for a change of pitch that keeps
-// the formants exactly.
+// smoothed envelope of the output is compared with the input's from 200 Hz
+// to 5 kHz, after removing the mean level difference: the RMS difference in
+// dB, averaged over the voiced frames. Smoothed two ways: the cepstrum of
+// the log magnitudes liftered with a 2 ms raised cosine, which lies halfway
+// between partials and gaps and so moves with the pitch; and the true
+// envelope (the same lifter, iterated until no partial stands more than 1 dB
+// above it), which runs along the partials' tops. The output is aligned to
+// the input by the delay that best matches their frame energies. The voice
+// at unison shows what the measure gives for an unchanged envelope, and
+// espeak-ng speaking the phrase at two pitches what it gives for a change of
+// pitch that keeps the formants exactly.
 //
 // Formant shift: the vowels at 0 semitones with the shift at +3: the
 // ratio of the output formant nearest to 2^(3/12) F_in over F_in, for each
-// of the input's three, and the pitch change in cents.
+// of the input's three, the same for the vowel made with its formants moved,
+// the partials' difference from that vowel, and the pitch change in cents.
 
 #include "Formants.h"
 
