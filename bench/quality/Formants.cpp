@@ -262,14 +262,8 @@ namespace
     double peakFrequency (const std::vector<double>& x, double f)
     {
         const int start = (int) (spanStart * fs), span = (int) ((spanEnd - spanStart) * fs);
-        size_t n = 1;
-        while (n < 4 * (size_t) span)
-            n <<= 1;
-        std::vector<std::complex<double>> a (n);
-        for (int i = 0; i < span; ++i)
-            a[(size_t) i] = x[(size_t) (start + i)] * 0.5 * (1.0 - std::cos (twoPi * i / (span - 1)));
-        transform (a);
-        const double binHz = fs / (double) n;
+        const auto a = hannSpectrum (x, start, span, 4 * (size_t) span);
+        const double binHz = fs / (double) a.size();
         const auto from = (size_t) ((f * 0.9) / binHz), to = (size_t) ((f * 1.1) / binHz);
         size_t best = from;
         for (size_t k = from; k <= to; ++k)
@@ -283,14 +277,8 @@ namespace
     std::vector<double> partialLevels (const std::vector<double>& x, double f0)
     {
         const int start = (int) (spanStart * fs), span = (int) ((spanEnd - spanStart) * fs);
-        size_t n = 1;
-        while (n < 2 * (size_t) span)
-            n <<= 1;
-        std::vector<std::complex<double>> a (n);
-        for (int i = 0; i < span; ++i)
-            a[(size_t) i] = x[(size_t) (start + i)] * 0.5 * (1.0 - std::cos (twoPi * i / (span - 1)));
-        transform (a);
-        const double binHz = fs / (double) n;
+        const auto a = hannSpectrum (x, start, span, 2 * (size_t) span);
+        const double binHz = fs / (double) a.size();
         std::vector<double> levels;
         for (int k = (int) std::ceil (200.0 / f0); k * f0 <= 5000.0; ++k)
         {

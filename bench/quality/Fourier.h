@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <utility>
 #include <vector>
@@ -36,5 +37,18 @@ inline void transform (std::vector<std::complex<double>>& a)
             }
         }
     }
+}
+/** x[start .. start + span) under a Hann window, zero-padded to the power of
+    two at or above minimumLength, transformed. */
+inline std::vector<std::complex<double>> hannSpectrum (const std::vector<double>& x, int start, int span, size_t minimumLength)
+{
+    size_t n = 1;
+    while (n < minimumLength)
+        n <<= 1;
+    std::vector<std::complex<double>> a (n);
+    for (int i = 0; i < span; ++i)
+        a[(size_t) i] = x[(size_t) (start + i)] * 0.5 * (1.0 - std::cos (twoPi * i / (span - 1)));
+    transform (a);
+    return a;
 }
 } // namespace quality

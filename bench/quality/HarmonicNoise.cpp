@@ -66,16 +66,10 @@ namespace
     {
         const int start = (int) std::lround (spanStart * fs), end = (int) std::lround (spanEnd * fs);
         const int span = end - start;
-        size_t n = 1;
-        while (n < 2 * (size_t) span)
-            n <<= 1;
-        std::vector<std::complex<double>> a (n);
-        for (int i = 0; i < span; ++i)
-            a[(size_t) i] = y[(size_t) (start + i)] * 0.5 * (1.0 - std::cos (twoPi * i / (span - 1)));
-        transform (a);
+        const auto a = hannSpectrum (y, start, span, 2 * (size_t) span);
 
         double harmonic = 0.0, noise = 0.0;
-        const double binHz = fs / (double) n;
+        const double binHz = fs / (double) a.size();
         for (auto k = (size_t) std::ceil (20.0 / binHz); k * binHz <= 10000.0; ++k)
         {
             const double f = k * binHz;
