@@ -251,9 +251,13 @@ namespace
     //     the last frame's (kept in lastMagnitude[0]).
     // A resolved peak's bins reach from it downhill towards the troughs on
     // either side (quiet bins, under quietShare of the peak, count as
-    // downhill), never past halfway to the next peak. Partials that lie
-    // closer than the frame resolves therefore keep the classic step, and a
-    // partial the peak test misses is never pulled to a neighbour's phase.
+    // downhill), never past halfway to the next peak, and only over bins that
+    // turned with it since the last frame, within followingTurn. Partials
+    // that lie closer than the frame resolves therefore keep the classic
+    // step, and a partial the peak test misses is never pulled to a
+    // neighbour's phase: a low string's weak second partial, hidden in its
+    // fundamental's skirt in the short frames of a voice shifted down, turns
+    // against the fundamental by a large angle every hop.
     // A peak that has just begun has no history worth keeping: it restarts
     // from its analysed phase and its bins, up to halfway to the next peaks,
     // keep the analysed phases too, so the frame is only resampled and an
@@ -264,6 +268,7 @@ namespace
     constexpr float onsetRise = 0.6f;
     constexpr float attackRise = 0.5f;
     constexpr float quietShare = 0.05f;
+    constexpr float followingTurn = 1.0f;
 
     /** The energy of a frame, summed alike on every path: bin k goes into
         running sum (k - 1) mod 8 (in float, in bin order), and the eight
@@ -329,11 +334,13 @@ namespace
                 if (! begun)
                 {
                     const float quiet = quietShare * top;
+                    const auto turnsWithPeak = [&] (int j)
+                    { return turnBetween (phase[j] - phase[peak], lastPhase[j] - lastPhase[peak]) <= followingTurn; };
                     from = peak;
                     to = peak + 1;
-                    while (from > low && (magnitude[from - 1] <= magnitude[from] || magnitude[from - 1] < quiet))
+                    while (from > low && (magnitude[from - 1] < quiet || (magnitude[from - 1] <= magnitude[from] && turnsWithPeak (from - 1))))
                         --from;
-                    while (to < high && (magnitude[to] <= magnitude[to - 1] || magnitude[to] < quiet))
+                    while (to < high && (magnitude[to] < quiet || (magnitude[to] <= magnitude[to - 1] && turnsWithPeak (to))))
                         ++to;
                 }
                 // Its synthesis phase: the classic step, as the vectors take

@@ -28,9 +28,10 @@
        halfway to the neighbouring peaks (any peak, leading or not; a bin
        exactly halfway belongs to the upper peak; the first and last bins
        where there is no neighbour). A resolved peak's bins reach from p
-       outwards on each side while the next bin is no louder than the one
-       before it, or quieter than 0.05 m[p], and never past those halfway
-       marks. Each of them takes s[j] = wrap (s[p] + phi[j] - phi[p]), so the
+       outwards on each side while the next bin is quieter than 0.05 m[p],
+       or is no louder than the one before it and turned with the peak since
+       the last frame (the angle between phi[j] - phi[p] and lastPhase[j] -
+       lastPhase[p] is at most 1.0), and never past those halfway marks. Each of them takes s[j] = wrap (s[p] + phi[j] - phi[p]), so the
        bins of one partial keep the phase relation the analysis found and the
        partial cannot cancel itself. Every other bin keeps its classic phase:
        where partials lie closer than the frame resolves, or where a partial

@@ -331,6 +331,60 @@ INSTANTIATE_TEST_SUITE_P (Sources, ShifterHarmonicTest,
                           [] (const auto& info) { return std::string (info.param.name); });
 
 // ---------------------------------------------------------------------------
+// A low string's second partial, well under its fundamental, lies in the
+// fundamental's skirt in the short frames of a voice shifted down: it must
+// keep its own phase, and so its level, instead of being carried along at
+// the fundamental's.
+
+struct WeakPartialCase
+{
+    double fundamental;
+    int semitones;
+    double sampleRate;
+};
+
+class ShifterWeakPartialTest : public ::testing::TestWithParam<WeakPartialCase>
+{
+};
+
+TEST_P (ShifterWeakPartialTest, ASecondPartialEighteenDecibelsDownKeepsItsLevel)
+{
+    const auto c = GetParam();
+    const double ratio = std::pow (2.0, c.semitones / 12.0), weakDb = -18.0;
+    auto shifter = plannedShifter ((float) ratio);
+    const int start = (int) (0.5 * c.sampleRate), span = 16384;
+    auto x = sine (c.fundamental, c.sampleRate, start + span, 0.3);
+    const auto second = sine (2.0 * c.fundamental, c.sampleRate, start + span, 0.3 * std::pow (10.0, weakDb / 20.0));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] += second[i];
+    const auto y = processMono (*shifter, x);
+
+    // The level of one partial over the span, Hann-windowed.
+    const auto levelDb = [&] (double frequency)
+    {
+        double re = 0.0, im = 0.0;
+        for (int i = 0; i < span; ++i)
+        {
+            const double w = 0.5 - 0.5 * std::cos (twoPi * i / span), phase = twoPi * frequency * (start + i) / c.sampleRate;
+            re += w * y[(size_t) (start + i)] * std::cos (phase);
+            im += w * y[(size_t) (start + i)] * std::sin (phase);
+        }
+        return 10.0 * std::log10 (re * re + im * im + 1e-300);
+    };
+    EXPECT_NEAR (levelDb (2.0 * c.fundamental * ratio) - levelDb (c.fundamental * ratio), weakDb, 7.0)
+        << c.fundamental << " Hz at " << c.semitones;
+}
+
+INSTANTIATE_TEST_SUITE_P (Strings, ShifterWeakPartialTest,
+                          ::testing::Values (WeakPartialCase { 82.41, -5, 48000.0 }, WeakPartialCase { 98.0, -12, 48000.0 },
+                                             WeakPartialCase { 110.0, -5, 48000.0 }, WeakPartialCase { 110.0, -12, 44100.0 },
+                                             WeakPartialCase { 123.47, -3, 48000.0 }),
+                          [] (const auto& info) {
+                              return std::to_string ((int) info.param.fundamental) + "HzAt" + (info.param.semitones < 0 ? "Minus" : "Plus")
+                                     + std::to_string (std::abs (info.param.semitones)) + "At" + std::to_string ((int) info.param.sampleRate);
+                          });
+
+// ---------------------------------------------------------------------------
 // An attack stays where it is: nothing of a tone burst leaves before the
 // first frame that can carry it, N or N / ratio samples after it began.
 
