@@ -73,20 +73,37 @@ namespace
     const double bandwidths[] = { 80.0, 100.0, 120.0 };
 
     /** Two-pole resonance with unity gain at its centre. */
-    void resonate (std::vector<double>& x, double frequency, double bandwidth)
+    struct Resonance
     {
-        const double r = std::exp (-M_PI * bandwidth / fs), theta = twoPi * frequency / fs;
-        const double a1 = -2.0 * r * std::cos (theta), a2 = r * r;
-        const double gain = std::abs (std::complex<double> (1.0) + a1 * std::polar (1.0, -theta) + a2 * std::polar (1.0, -2.0 * theta));
-        double y1 = 0.0, y2 = 0.0;
-        for (auto& s : x)
+        Resonance (double frequency, double bandwidth)
+            : a1 (-2.0 * std::exp (-M_PI * bandwidth / fs) * std::cos (twoPi * frequency / fs)),
+              a2 (std::exp (-2.0 * M_PI * bandwidth / fs)), gain (denominatorAt (frequency))
         {
-            const double y = gain * s - a1 * y1 - a2 * y2;
-            y2 = y1;
-            y1 = y;
-            s = y;
         }
-    }
+
+        /** |1 + a1 z^-1 + a2 z^-2| on the unit circle at this frequency. */
+        double denominatorAt (double frequency) const
+        {
+            const auto z = std::polar (1.0, -twoPi * frequency / fs);
+            return std::abs (1.0 + a1 * z + a2 * z * z);
+        }
+
+        double gainAt (double frequency) const { return gain / denominatorAt (frequency); }
+
+        void apply (std::vector<double>& x) const
+        {
+            double y1 = 0.0, y2 = 0.0;
+            for (auto& s : x)
+            {
+                const double y = gain * s - a1 * y1 - a2 * y2;
+                y2 = y1;
+                y1 = y;
+                s = y;
+            }
+        }
+
+        double a1, a2, gain;
+    };
 
     /** The vowel's own envelope (sawtooth slope and resonances) at f over at g, in dB. */
     double envelopeGainDb (const Vowel& v, double f, double g)
@@ -95,11 +112,7 @@ namespace
         {
             double db = -20.0 * std::log10 (frequency); // the sawtooth's partials fall as 1 / k
             for (int i = 0; i < 3; ++i)
-            {
-                const double r = std::exp (-M_PI * bandwidths[i] / fs), theta = twoPi * v.formants[i] / fs;
-                const std::complex<double> z = std::polar (1.0, -twoPi * frequency / fs);
-                db -= 20.0 * std::log10 (std::abs (1.0 - 2.0 * r * std::cos (theta) * z + r * r * z * z));
-            }
+                db += 20.0 * std::log10 (Resonance (v.formants[i], bandwidths[i]).gainAt (frequency));
             return db;
         };
         return level (f) - level (g);
@@ -110,7 +123,7 @@ namespace
     {
         auto x = sawtooth (f0, fs, vowelSeconds);
         for (int i = 0; i < 3; ++i)
-            resonate (x, v.formants[i] * formantFactor, bandwidths[i]);
+            Resonance (v.formants[i] * formantFactor, bandwidths[i]).apply (x);
         double peak = 0.0;
         for (double s : x)
             peak = std::max (peak, std::abs (s));

@@ -97,9 +97,9 @@ void PeakPairs::find (const float* spectrum, int half, int end, const float* las
     for (; k + 4 <= top; k += 4)
     {
         const Float4 re = Float4::load (spectrum + k), im = Float4::load (spectrum + half + k);
-        const Float4 power = re * re + im * im;
-        simd::store (p + k, power);
-        loudestV = simd::max (loudestV, power);
+        const Float4 binPower = re * re + im * im;
+        simd::store (p + k, binPower);
+        loudestV = simd::max (loudestV, binPower);
     }
     float loudest = 0.0f;
     for (; k < top; ++k)
@@ -131,6 +131,7 @@ void PeakPairs::find (const float* spectrum, int half, int end, const float* las
             around = std::max (around, (double) m (j));
         return here >= 0.01 * around;
     };
+    auto now = [p] (int k) { return p[k]; };
     auto before = [lastMagnitude, half] (int k) {
         const double m = k >= 1 && k < half ? lastMagnitude[k] : 0.0;
         return m * m;
@@ -166,9 +167,9 @@ void PeakPairs::find (const float* spectrum, int half, int end, const float* las
         }
     };
 
-    // Four bins at a time, the cheap part of the test first: louder than
-    // the bin below, no quieter than the one above, above the floor. Of the
-    // last three partials (oldest first), the newer two are a pair if the
+    // Four bins at a time, the cheap part of the partial test first: louder
+    // than the bin below, no quieter than the one above, above the floor. Of
+    // the last three partials (oldest first), the newer two are a pair if the
     // oldest and the next partial keep their distance.
     int partials[3] = { -100, -100, -100 };
     const Float4 floorV = Float4::broadcast ((float) floor);
@@ -183,9 +184,7 @@ void PeakPairs::find (const float* spectrum, int half, int end, const float* las
             const int bin = first + __builtin_ctz ((unsigned) bits);
             if (bin >= top)
                 break;
-            const float* near = p + bin - 3;
-            const float around = std::max (std::max (std::max (near[0], near[1]), std::max (near[2], near[4])), std::max (near[5], near[6]));
-            if (p[bin] < 0.01f * around) // a side lobe of something louder
+            if (! isPartial (now, bin)) // a side lobe of something louder
                 continue;
             consider (partials[0], partials[1], partials[2], bin);
             partials[0] = partials[1];

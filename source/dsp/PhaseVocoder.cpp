@@ -298,7 +298,8 @@ namespace
     }
 
     /** The four weights of lagrange4 at fractions t, lane by lane: what
-        the taps y[j - 1] .. y[j + 2] are multiplied by. */
+        the taps y[j - 1] .. y[j + 2] are multiplied by, which is lagrange4
+        of a single unit tap. */
     struct TapWeights
     {
         alignas (16) float before[4], at[4], after[4], afterNext[4];
@@ -307,11 +308,10 @@ namespace
         {
             for (int k = 0; k < 4; ++k)
             {
-                const float x = t[k];
-                before[k] = -x * (x - 1.0f) * (x - 2.0f) / 6.0f;
-                at[k] = (x + 1.0f) * (x - 1.0f) * (x - 2.0f) / 2.0f;
-                after[k] = -(x + 1.0f) * x * (x - 2.0f) / 2.0f;
-                afterNext[k] = (x + 1.0f) * x * (x - 1.0f) / 6.0f;
+                before[k] = lagrange4 (t[k], 1.0f, 0.0f, 0.0f, 0.0f);
+                at[k] = lagrange4 (t[k], 0.0f, 1.0f, 0.0f, 0.0f);
+                after[k] = lagrange4 (t[k], 0.0f, 0.0f, 1.0f, 0.0f);
+                afterNext[k] = lagrange4 (t[k], 0.0f, 0.0f, 0.0f, 1.0f);
             }
         }
     };

@@ -130,10 +130,10 @@ public:
 /** The frame algorithm shared by every phase-vocoder shifter: window,
     transform, scale each bin's phase advance by the ratio (on rotated frames
     rebuilding close pairs of partials, see PeakPairs), drop DC outside
-    onsets (it cannot be shifted), transform back, window, read the frame at ratio times its speed (4-point Lagrange
-    interpolation at i * ratio, for the floor (N / ratio) outputs inside it)
-    and overlap-add it. The
-    object owns the scratch frames that the channels take turns using. */
+    onsets (it cannot be shifted), transform back, window, read the frame at
+    ratio times its speed (4-point Lagrange interpolation at i * ratio, for
+    the floor (N / ratio) outputs inside it) and overlap-add it. The object
+    owns the scratch frames that the channels take turns using. */
 class PhaseVocoderFrame
 {
 public:

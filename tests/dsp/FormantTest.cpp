@@ -218,26 +218,9 @@ TEST (FormantPreservation, KeepsAFormantMadeFromPartialsFarUnderTheLoudest)
     // as those of the same vowel sung at the output's pitch.
     const int length = 96000;
     const auto darkVowel = [&] (double f0)
-    {
-        std::vector<double> x ((size_t) length, 0.0);
-        for (int k = 1; k * f0 < 20000.0; ++k)
-            for (int i = 0; i < length; ++i)
-                x[(size_t) i] += 0.1 / k * std::sin (twoPi * k * f0 * i / rate);
-        return resonate (resonate (resonate (x, 300.0, 80.0), 870.0, 100.0), 2240.0, 120.0);
-    };
-    // The level of one partial over a second, Hann-windowed.
-    const auto levelDb = [&] (const std::vector<double>& x, double frequency)
-    {
-        const int start = 36000, span = 48000;
-        double re = 0.0, im = 0.0;
-        for (int i = 0; i < span; ++i)
-        {
-            const double w = 0.5 - 0.5 * std::cos (twoPi * i / span), phase = twoPi * frequency * (start + i) / rate;
-            re += w * x[(size_t) (start + i)] * std::cos (phase);
-            im += w * x[(size_t) (start + i)] * std::sin (phase);
-        }
-        return 10.0 * std::log10 (re * re + im * im + 1e-300);
-    };
+    { return resonate (resonate (resonate (sawtooth (f0, rate, length), 300.0, 80.0), 870.0, 100.0), 2240.0, 120.0); };
+    // The level of one partial over a second.
+    const auto levelDb = [&] (const std::vector<double>& x, double frequency) { return componentLevelDb (x, 36000, 48000, frequency, rate); };
 
     const double semitones = -5.0, f0 = 110.0, sung = f0 * std::pow (2.0, semitones / 12.0);
     OneVoice voice (semitones);

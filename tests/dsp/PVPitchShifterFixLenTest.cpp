@@ -359,18 +359,7 @@ TEST_P (ShifterWeakPartialTest, ASecondPartialEighteenDecibelsDownKeepsItsLevel)
         x[i] += second[i];
     const auto y = processMono (*shifter, x);
 
-    // The level of one partial over the span, Hann-windowed.
-    const auto levelDb = [&] (double frequency)
-    {
-        double re = 0.0, im = 0.0;
-        for (int i = 0; i < span; ++i)
-        {
-            const double w = 0.5 - 0.5 * std::cos (twoPi * i / span), phase = twoPi * frequency * (start + i) / c.sampleRate;
-            re += w * y[(size_t) (start + i)] * std::cos (phase);
-            im += w * y[(size_t) (start + i)] * std::sin (phase);
-        }
-        return 10.0 * std::log10 (re * re + im * im + 1e-300);
-    };
+    const auto levelDb = [&] (double frequency) { return componentLevelDb (y, start, span, frequency, c.sampleRate); };
     EXPECT_NEAR (levelDb (2.0 * c.fundamental * ratio) - levelDb (c.fundamental * ratio), weakDb, 7.0)
         << c.fundamental << " Hz at " << c.semitones;
 }

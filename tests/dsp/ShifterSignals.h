@@ -113,7 +113,8 @@ inline double strongestBesideTonesDb (const std::vector<double>& x, int start, d
     {
         const bool inTone = std::any_of (tones.begin(), tones.end(),
                                          [&] (double tone) { return std::abs (k - (int) std::lround (tone * length / sampleRate)) <= lobe; });
-        (inTone ? toneLevel : other) = std::max (inTone ? toneLevel : other, magnitudeAt (k));
+        double& level = inTone ? toneLevel : other;
+        level = std::max (level, magnitudeAt (k));
     }
     if (frequencies != nullptr)
     {
@@ -129,6 +130,20 @@ inline double strongestBesideTonesDb (const std::vector<double>& x, int start, d
         }
     }
     return 20.0 * std::log10 (std::max (other, 1e-30) / toneLevel);
+}
+
+/** The level in dB of the component of x at frequency, over span samples
+    from start under a Hann window (a single bin of an exact-frequency DFT). */
+inline double componentLevelDb (const std::vector<double>& x, int start, int span, double frequency, double sampleRate)
+{
+    double re = 0.0, im = 0.0;
+    for (int i = 0; i < span; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (twoPi * i / span), phase = twoPi * frequency * (start + i) / sampleRate;
+        re += w * x[(size_t) (start + i)] * std::cos (phase);
+        im += w * x[(size_t) (start + i)] * std::sin (phase);
+    }
+    return 10.0 * std::log10 (re * re + im * im + 1e-300);
 }
 
 /** The same beside one tone. */
